@@ -1,0 +1,39 @@
+#include "platform/core/component.hpp"
+
+#include "platform/core/engine.hpp"
+
+namespace engine {
+
+Component::~Component() { *alive_ = false; }
+
+Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+Engine& Component::engine() const { return owner_->engine(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled && !removed_ && owner_ && owner_->activeInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (removed_) return {};
+    return engine().scheduler().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) { engine().scheduler().Stop(handle); }
+
+void Component::StopAllRoutines() { engine().scheduler().StopAll(*this); }
+
+void Component::Schedule(float delay, std::function<void()> fn, std::string name) {
+    if (removed_) return;
+    if (delay < 0) {
+        engine().log().Error("object '" + owner_->path() + "': negative delay " + std::to_string(delay) +
+                             " for a scheduled call; running it at the next frame");
+    }
+    engine().scheduler().ScheduleCall(*this, delay, std::move(fn), std::move(name));
+}
+
+void Component::CancelScheduled(std::string_view name) { engine().scheduler().CancelCalls(*this, name); }
+
+bool Component::IsScheduled(std::string_view name) const { return engine().scheduler().HasCall(*this, name); }
+
+}  // namespace engine

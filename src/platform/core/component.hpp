@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/ref.hpp"
+#include "platform/core/routine.hpp"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Engine;
+class Collider;
+struct Collision;
+struct PointerEvent;
+
+// A behaviour attached to a scene object. Inactive objects and disabled components get
+// no steps and no events.
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    bool enabled = true;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+    bool isActiveAndEnabled() const;
+    bool isRemoved() const { return removed_; }
+    bool wasCreated() const { return created_; }
+    bool wasStarted() const { return started_; }
+
+    template <class T> T* GetComponent() const;
+
+    // Timed routines: the first part runs inside this call, up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Runs fn after delay seconds of scaled time (0: the next frame); dropped with the component.
+    void Schedule(float delay, std::function<void()> fn, std::string name = {});
+    void CancelScheduled(std::string_view name = {});  // empty name: every call of this component
+    bool IsScheduled(std::string_view name = {}) const;
+
+    // Lifecycle hooks.
+    virtual void OnCreate() {}
+    virtual void OnStart() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnRemove() {}
+
+    // Physics events.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTap() {}
+
+    // Pointer events on UI elements.
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    virtual void OnPointerEnter(const PointerEvent&) {}
+    virtual void OnPointerExit(const PointerEvent&) {}
+    virtual void OnPointerClick(const PointerEvent&) {}
+
+    Ref<Component> ref() { return Ref<Component>(this, alive_); }
+    template <class T> Ref<T> refAs() { return Ref<T>(dynamic_cast<T*>(this), alive_); }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+    bool pendingStart_ = false;
+    bool removed_ = false;
+    double removalDue_ = -1;
+    AliveFlag alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace engine
+
+#include "platform/core/game_object.hpp"
+
+namespace engine {
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#include "platform/core/engine.hpp"
+
+#include <cmath>
+
+namespace engine {
+
+Engine::Engine(std::uint32_t seed)
+    : random_(seed), scheduler_(time_, log_), scene_(std::make_unique<Scene>(*this, "")) {
+    scene_->building_ = false;
+}
+
+Engine::~Engine() {
+    Shutdown();
+    scheduler_.Clear();
+    scene_.reset();
+    modules_.clear();
+}
+
+void Engine::SetSceneSource(std::unique_ptr<SceneSource> source) { source_ = std::move(source); }
+
+const BuildList& Engine::buildList() const {
+    static const BuildList empty;
+    return source_ ? source_->buildList() : empty;
+}
+
+bool Engine::Load(const std::string& name) {
+    if (!buildList().Contains(name)) {
+        log_.Error("scene '" + name + "' is not in the build list; staying in '" + scene_->name() + "'");
+        return false;
+    }
+    pendingLoad_ = name;
+    return true;
+}
+
+bool Engine::Load(int index) {
+    const auto& list = buildList().scenes;
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        log_.Error("scene index " + std::to_string(index) + " is outside the build list (" +
+                   std::to_string(list.size()) + " scenes); staying in '" + scene_->name() + "'");
+        return false;
+    }
+    pendingLoad_ = list[static_cast<std::size_t>(index)];
+    return true;
+}
+
+bool Engine::LoadNow(const std::string& name) {
+    if (!buildList().Contains(name)) {
+        log_.Error("scene '" + name + "' is not in the build list; staying in '" + scene_->name() + "'");
+        return false;
+    }
+    std::string error;
+    std::unique_ptr<Scene> next = source_->Build(*this, name, error);
+    if (!next) {
+        log_.Error(error.empty() ? "scene '" + name + "' could not be built" : error);
+        return false;
+    }
+    ReplaceScene(std::move(next));
+    return true;
+}
+
+void Engine::ReplaceScene(std::unique_ptr<Scene> next) {
+    for (auto& m : modules_) m->OnSceneUnloading(*this, *scene_);
+    scene_->DestroyAll();
+    scheduler_.Clear();
+    scene_ = std::move(next);
+    for (auto& m : modules_) m->OnSceneLoaded(*this, *scene_);
+    scene_->StartBuilt();
+}
+
+void Engine::NotifyCreated(Component& c) {
+    for (auto& m : modules_) m->OnComponentCreated(*this, c);
+}
+
+void Engine::NotifyRemoving(Component& c) {
+    for (auto& m : modules_) m->OnComponentRemoving(*this, c);
+}
+
+template <class Hook>
+void Engine::ForEachLive(Hook hook) {
+    auto& live = scene_->live_;
+    const std::size_t count = live.size();  // components created during the pass wait a frame
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = live[i];
+        if (c->started_ && c->enabled && !c->removed_ && c->owner_->activeInHierarchy_) hook(*c);
+    }
+}
+
+void Engine::RunPhysicsSteps() {
+    const double step = time_.fixedDeltaTime_;
+    time_.physicsAccumulator_ += time_.deltaTime_;
+    double budget = time_.maxPhysicsPerFrame_ + 1e-9;
+    constexpr double kSlack = 1e-9;  // keeps 0.02-sized steps from drifting by rounding
+    while (time_.physicsAccumulator_ + kSlack >= step && budget + kSlack >= step) {
+        time_.physicsAccumulator_ -= step;
+        budget -= step;
+        time_.fixedTime_ += step;
+        time_.inPhysicsStep_ = true;
+        scene_->RunPendingStarts();
+        ForEachLive([](Component& c) { c.OnPhysicsStep(); });
+        for (auto& m : modules_) m->OnPhysicsWorldStep(*this);
+        scheduler_.ResumePhysicsWaiters();
+        time_.inPhysicsStep_ = false;
+    }
+    // Time beyond the per-frame cap is dropped rather than carried into later frames.
+    if (time_.physicsAccumulator_ >= step) time_.physicsAccumulator_ = std::fmod(time_.physicsAccumulator_, step);
+    if (time_.physicsAccumulator_ < 0) time_.physicsAccumulator_ = 0;
+}
+
+void Engine::Frame(float dt) {
+    if (!std::isfinite(dt) || dt < 0) {
+        log_.Error("frame time " + std::to_string(dt) + " is not a finite non-negative number; using 0");
+        dt = 0;
+    }
+    ++time_.frameCount_;
+    time_.unscaledDeltaTime_ = dt;
+    time_.unscaledTime_ += dt;
+    time_.deltaTime_ = dt * time_.timeScale_;
+    time_.time_ += time_.deltaTime_;
+
+    for (auto& m : modules_) m->OnFrameBegin(*this);                        // 1
+    scene_->RunPendingStarts();                                               // 2
+    RunPhysicsSteps();                                                        // 3
+    for (auto& m : modules_) m->OnPointerEvents(*this);                     // 4
+    scene_->RunPendingStarts();                                               // 5
+    ForEachLive([](Component& c) { c.OnFrame(); });
+    scheduler_.RunDue();                                                      // 6
+    scene_->RunPendingStarts();                                               // 7
+    ForEachLive([](Component& c) { c.OnLateFrame(); });
+    for (auto& m : modules_) m->OnDraw(*this);                              // 8
+    scene_->ProcessDueRemovals();                                             // 9
+    if (pendingLoad_) {
+        std::string name = std::move(*pendingLoad_);
+        pendingLoad_.reset();
+        LoadNow(name);
+    }
+    for (auto& m : modules_) m->OnFrameEnd(*this);                          // 10
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    for (auto& m : modules_) m->OnShutdown(*this);
+    if (scene_) {
+        for (auto& m : modules_) m->OnSceneUnloading(*this, *scene_);
+        scene_->DestroyAll();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "platform/core/game_object.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/core/scene.hpp"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() { *alive_ = false; }
+
+Engine& GameObject::engine() const { return scene_->engine(); }
+
+bool GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        engine().log().Error("object '" + path() + "': layer " + std::to_string(layer) +
+                             " is outside 0..31; kept " + std::to_string(layer_));
+        return false;
+    }
+    layer_ = layer;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (live_) scene_->UpdateActiveInHierarchy(*this);
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    return p;
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    if (live_ && activeInHierarchy_ && !removed_) scene_->CreateComponent(c);
+    return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,359 @@
+#include "platform/core/scene.hpp"
+
+#include <algorithm>
+
+#include "platform/core/engine.hpp"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+
+Scene::~Scene() = default;
+
+GameObject& Scene::CreateDetached(std::string name) {
+    store_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *store_.back();
+    storeIndex_[&o] = store_.size() - 1;
+    return o;
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    GameObject& o = CreateDetached(std::move(name));
+    Attach(o, parent, false);
+    return o;
+}
+
+GameObject& Scene::CreateTemplateObject(std::string name) {
+    GameObject& o = CreateDetached(std::move(name));
+    o.template_ = true;
+    return o;
+}
+
+void Scene::AddTemplate(const std::string& name, GameObject& root) {
+    for (auto& [n, r] : templates_)
+        if (n == name) {
+            r = &root;
+            return;
+        }
+    templates_.emplace_back(name, &root);
+}
+
+GameObject* Scene::FindTemplate(std::string_view name) const {
+    for (const auto& [n, r] : templates_)
+        if (n == name) return r;
+    return nullptr;
+}
+
+void Scene::Attach(GameObject& root, Transform* parent, bool worldPositionStays) {
+    if (root.live_ || root.template_) return;
+    if (parent && !parent->gameObject().live_) {
+        engine_->log().Error("object '" + root.name() + "': cannot attach under '" + parent->gameObject().path() +
+                             "', which is not in the scene");
+        return;
+    }
+    Vec3 worldPos = root.transform_.position();
+    Quat worldRot = root.transform_.rotation();
+    root.transform_.Detach();
+    if (parent) root.transform_.Attach(parent, -1);
+    else roots_.push_back(&root);
+    if (worldPositionStays) root.transform_.SetPositionAndRotation(worldPos, worldRot);
+    std::vector<GameObject*> subtree;
+    struct Walk {
+        static void Mark(GameObject& o) {
+            o.live_ = true;
+            for (Transform* c : o.transform().children()) Mark(c->gameObject());
+        }
+    };
+    Walk::Mark(root);
+    root.transform_.Touch();
+    UpdateActiveInHierarchy(root);
+}
+
+void Scene::UpdateActiveInHierarchy(GameObject& object) {
+    std::vector<GameObject*> activated;
+    struct Walk {
+        static void Update(GameObject& o, bool parentActive, std::vector<GameObject*>& activated) {
+            bool now = o.live_ && !o.removed_ && o.activeSelf_ && parentActive;
+            if (now && !o.activeInHierarchy_) activated.push_back(&o);
+            o.activeInHierarchy_ = now;
+            for (Transform* c : o.transform().children()) Update(c->gameObject(), now, activated);
+        }
+    };
+    Transform* parent = object.transform_.parent();
+    Walk::Update(object, parent ? parent->gameObject().activeInHierarchy_ : true, activated);
+    if (building_) return;
+    for (GameObject* o : activated) {
+        if (!o->activeInHierarchy_) continue;  // an earlier creation step turned it off again
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.created_ && !c.removed_) CreateComponent(c);
+        }
+    }
+}
+
+void Scene::CreateComponent(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    live_.push_back(&c);
+    engine_->NotifyCreated(c);
+    c.OnCreate();
+    if (!c.started_ && !c.pendingStart_ && !c.removed_) {
+        c.pendingStart_ = true;
+        pendingStart_.push_back(&c);
+    }
+}
+
+void Scene::StartBuilt() {
+    building_ = false;
+    std::vector<GameObject*> order;
+    ForEachObject([&](GameObject& o) { order.push_back(&o); });
+    for (GameObject* o : order) {
+        if (!o->activeInHierarchy_ || o->removed_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.created_ && !c.removed_) CreateComponent(c);
+        }
+    }
+}
+
+void Scene::RunPendingStarts() {
+    // Start steps may queue more components; those start in the same pass.
+    pendingKeep_.clear();
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->removed_ || c->started_) {
+            c->pendingStart_ = false;
+            continue;
+        }
+        if (!c->isActiveAndEnabled()) {
+            pendingKeep_.push_back(c);
+            continue;
+        }
+        c->pendingStart_ = false;
+        c->started_ = true;
+        c->OnStart();
+    }
+    pendingStart_.swap(pendingKeep_);
+    pendingKeep_.clear();
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    for (GameObject* root : roots_) {
+        root->VisitDepthFirst(false, [&](const GameObject& o) {
+            if (!found && o.tag_ == tag && !o.removed_) found = const_cast<GameObject*>(&o);
+            return !found;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (GameObject* root : roots_)
+        root->VisitDepthFirst(false, [&](const GameObject& o) {
+            if (o.tag_ == tag && !o.removed_) found.push_back(const_cast<GameObject*>(&o));
+            return true;
+        });
+    return found;
+}
+
+GameObject* Scene::FindByPath(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (GameObject* root : roots_) {
+        if (root->name() != first || root->removed_) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        GameObject* o = FindByPath(nameOrPath);
+        return o && o->activeInHierarchy_ ? o : nullptr;
+    }
+    GameObject* found = nullptr;
+    for (GameObject* root : roots_) {
+        root->VisitDepthFirst(false, [&](const GameObject& o) {
+            if (!found && o.name_ == nameOrPath && !o.removed_) found = const_cast<GameObject*>(&o);
+            return !found;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+void Scene::Remove(GameObject& object, float delay) {
+    if (object.removed_) return;
+    if (delay < 0) {
+        engine_->log().Error("object '" + object.path() + "': negative removal delay " + std::to_string(delay) +
+                             "; removing it at the end of this frame");
+        delay = 0;
+    }
+    double due = engine_->time().timeAsDouble() + delay;
+    if (object.removalDue_ < 0) removals_.push_back(object.ref());
+    if (object.removalDue_ < 0 || due < object.removalDue_) object.removalDue_ = due;
+}
+
+void Scene::Remove(Component& component, float delay) {
+    if (component.removed_) return;
+    if (delay < 0) {
+        engine_->log().Error("object '" + component.gameObject().path() + "': negative removal delay " +
+                             std::to_string(delay) + " for a component; removing it at the end of this frame");
+        delay = 0;
+    }
+    double due = engine_->time().timeAsDouble() + delay;
+    if (component.removalDue_ < 0) componentRemovals_.push_back(component.ref());
+    if (component.removalDue_ < 0 || due < component.removalDue_) component.removalDue_ = due;
+}
+
+void Scene::ProcessDueRemovals() {
+    const double now = engine_->time().timeAsDouble();
+    std::vector<GameObject*> dueObjects;
+    std::erase_if(removals_, [&](const Ref<GameObject>& r) {
+        GameObject* o = r.get();
+        if (!o || o->removed_) return true;
+        if (o->removalDue_ <= now) {
+            dueObjects.push_back(o);
+            return true;
+        }
+        return false;
+    });
+    std::vector<Component*> dueComponents;
+    std::erase_if(componentRemovals_, [&](const Ref<Component>& r) {
+        Component* c = r.get();
+        if (!c || c->removed_) return true;
+        if (c->removalDue_ <= now) {
+            dueComponents.push_back(c);
+            return true;
+        }
+        return false;
+    });
+    for (GameObject* o : dueObjects)
+        if (!o->removed_) RemoveNow(*o);
+    for (Component* c : dueComponents) RemoveComponentNow(*c);
+}
+
+void Scene::RemoveComponentNow(Component& c) {
+    if (c.removed_) return;
+    c.removed_ = true;
+    if (c.created_) {
+        c.OnRemove();
+        engine_->NotifyRemoving(c);
+    }
+    engine_->scheduler().StopAll(c);
+    std::erase(live_, &c);
+    std::erase(pendingStart_, &c);
+    auto& list = c.owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::RemoveNow(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    struct Walk {
+        static void Collect(GameObject& o, std::vector<GameObject*>& out) {
+            out.push_back(&o);
+            for (Transform* c : o.transform().children()) Collect(c->gameObject(), out);
+        }
+    };
+    Walk::Collect(root, subtree);
+    for (GameObject* o : subtree) {
+        o->removed_ = true;
+        o->activeInHierarchy_ = false;
+        for (auto& c : o->components_) c->removed_ = true;
+    }
+    for (GameObject* o : subtree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.created_) {
+                c.OnRemove();
+                engine_->NotifyRemoving(c);
+            }
+            engine_->scheduler().StopAll(c);
+        }
+    }
+    std::erase_if(live_, [](Component* c) { return c->removed_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c->removed_; });
+    Unlink(root);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* o = *it;
+        auto found = storeIndex_.find(o);
+        if (found == storeIndex_.end()) continue;
+        std::size_t index = found->second;
+        storeIndex_.erase(found);
+        if (index != store_.size() - 1) {
+            std::swap(store_[index], store_.back());
+            storeIndex_[store_[index].get()] = index;
+        }
+        store_.pop_back();
+    }
+}
+
+void Scene::Unlink(GameObject& object) {
+    if (object.transform_.parent()) object.transform_.Detach();
+    else std::erase(roots_, &object);
+}
+
+void Scene::DestroyAll() {
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* r : roots) RemoveNow(*r);
+    roots_.clear();
+    live_.clear();
+    pendingStart_.clear();
+    removals_.clear();
+    componentRemovals_.clear();
+    store_.clear();
+    storeIndex_.clear();
+    templates_.clear();
+}
+
+void Scene::Reparent(GameObject& object, Transform* parent, int index, bool worldPositionStays) {
+    Transform& t = object.transform_;
+    if (parent == t.parent() && index < 0) return;
+    if (parent && parent->IsChildOf(t)) {
+        engine_->log().Error("object '" + object.path() + "': cannot become a child of its own descendant '" +
+                             parent->gameObject().path() + "'");
+        return;
+    }
+    bool parentLive = parent ? parent->gameObject().live_ : object.live_;
+    bool parentTemplate = parent && parent->gameObject().template_;
+    if (object.live_ && parent && !parentLive) {
+        engine_->log().Error("object '" + object.path() + "': cannot move under '" + parent->gameObject().path() +
+                             "', which is not in the scene");
+        return;
+    }
+    if (object.template_ != parentTemplate && parent) {
+        engine_->log().Error("object '" + object.path() + "': templates and scene objects cannot be mixed");
+        return;
+    }
+    if (!object.live_ && parentLive && parent) {
+        Attach(object, parent, worldPositionStays);
+        return;
+    }
+    Vec3 worldPos = t.position();
+    Quat worldRot = t.rotation();
+    Vec3 worldScale = t.lossyScale();
+    if (t.parent()) t.Detach();
+    else if (object.live_) std::erase(roots_, &object);
+    if (parent) t.Attach(parent, index);
+    else if (object.live_) {
+        if (index < 0 || index > static_cast<int>(roots_.size())) roots_.push_back(&object);
+        else roots_.insert(roots_.begin() + index, &object);
+    }
+    if (worldPositionStays) {
+        t.SetPositionAndRotation(worldPos, worldRot);
+        Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1);
+        Vec3 s = worldScale;
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(parentScale[i]) > 1e-12f) s[i] = worldScale[i] / parentScale[i];
+        t.SetLocalScale(s);
+    }
+    t.Touch();
+    if (object.live_) UpdateActiveInHierarchy(object);
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/game_object.hpp"
+
+namespace engine {
+
+class Engine;
+
+// The objects of one loaded scene, their templates, and the lifecycle bookkeeping.
+class Scene {
+public:
+    Scene(Engine& engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    Engine& engine() const { return *engine_; }
+
+    // A new object in the scene: a root, or the last child of parent. Creation steps of
+    // components added to it later run as they are added.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A new object outside the scene tree; it joins with Attach.
+    GameObject& CreateDetached(std::string name);
+    // Puts a detached tree into the scene (as a root, or under parent) and runs the
+    // creation steps of its active components.
+    void Attach(GameObject& detachedRoot, Transform* parent = nullptr, bool worldPositionStays = false);
+
+    // Templates: object trees kept outside the scene for cloning.
+    GameObject& CreateTemplateObject(std::string name);
+    void AddTemplate(const std::string& name, GameObject& root);
+    GameObject* FindTemplate(std::string_view name) const;
+
+    const std::vector<GameObject*>& rootObjects() const { return roots_; }
+
+    // Lookups over live objects in scene order (depth-first).
+    template <class T> T* FindFirst() const;
+    template <class T> std::vector<T*> FindAll() const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view nameOrPath) const;   // active objects; "A/B" is a path
+    GameObject* FindByPath(std::string_view path) const;   // inactive objects too
+
+    // Removal after delay seconds (0: at the end of this frame); the earliest request wins.
+    void Remove(GameObject& object, float delay = 0);
+    void Remove(Component& component, float delay = 0);
+
+    // Depth-first visit of every live object, inactive ones included.
+    template <class F> void ForEachObject(F&& f) const;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    void OnBecameActive(GameObject& root);   // creation steps for a newly active subtree
+    void UpdateActiveInHierarchy(GameObject& object);
+    void CreateComponent(Component& c);      // runs OnCreate, queues the start step
+    void RunPendingStarts();
+    void ProcessDueRemovals();
+    void RemoveNow(GameObject& object);      // the subtree, hooks included
+    void RemoveComponentNow(Component& component);
+    void DestroyAll();                        // scene unload
+    void Reparent(GameObject& object, Transform* parent, int index, bool worldPositionStays);
+    void StartBuilt();                        // creation steps of a freshly built scene
+    void Unlink(GameObject& object);
+
+    Engine* engine_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> store_;
+    std::unordered_map<const GameObject*, std::size_t> storeIndex_;
+    std::vector<GameObject*> roots_;
+    std::vector<std::pair<std::string, GameObject*>> templates_;
+    std::vector<Component*> live_;          // created components, in creation order
+    std::vector<Component*> pendingStart_, pendingKeep_;
+    std::vector<Ref<GameObject>> removals_;
+    std::vector<Ref<Component>> componentRemovals_;
+    bool building_ = true;  // objects made while building wait for StartBuilt
+};
+
+template <class F>
+void Scene::ForEachObject(F&& f) const {
+    struct Walk {
+        static void Visit(GameObject& o, F& f) {
+            f(o);
+            for (Transform* c : o.transform().children()) Visit(c->gameObject(), f);
+        }
+    };
+    for (GameObject* root : roots_) Walk::Visit(*root, f);
+}
+
+template <class T>
+T* Scene::FindFirst() const {
+    for (GameObject* root : roots_)
+        if (T* t = root->GetComponentInChildren<T>(false)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindAll() const {
+    std::vector<T*> found;
+    for (GameObject* root : roots_)
+        for (T* t : root->GetComponentsInChildren<T>(false)) found.push_back(t);
+    return found;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/scenefile/type_registry.hpp"
+
+namespace engine {
+
+// One bound call: an operation of a component on the target object, or of the object
+// itself (SetActive) when `component` is null.
+struct Action {
+    Ref<GameObject> target;
+    const TypeInfo* component = nullptr;
+    const OperationInfo* operation = nullptr;  // null for object operations
+    std::string objectOperation;               // "SetActive"
+    ActionArg arg;
+    bool hasArg = false;
+};
+
+// Actions bound in the scene to an event, run in their order.
+class ActionList {
+public:
+    std::vector<Action> actions;
+
+    // `value` feeds operations that take one float when the action has no argument of
+    // its own (a slider's onValueChanged).
+    void Invoke(std::optional<float> value = std::nullopt) const;
+    bool empty() const { return actions.empty(); }
+
+    Json ToJson(FieldWriteContext& ctx) const;
+    void CopyFrom(const ActionList& from, const CloneMap& map);
+
+    // Object operations an action may call without a component.
+    static bool IsObjectOperation(std::string_view name, ArgKind& arg);
+};
+
+}  // namespace engine

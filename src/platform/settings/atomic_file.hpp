@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Replaces `file` with `contents` so that a reader (or a crash at any moment) sees
+// either the old file or the new one, never a mix. The bytes go to a temporary file
+// beside the target ("<file>.tmp.<pid>"), are flushed to disk, and the temporary is
+// renamed over the target; then the directory entry is flushed. Creates the parent
+// directory when missing. On failure returns false, sets `error` to what went wrong
+// and leaves the target as it was (the temporary is removed).
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
+                         std::string& error);
+
+}  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ class Engine;
 class Collider;
 struct Collision;
 struct PointerEvent;
+
+// Which per-step hooks a component type overrides; the engine steps only those.
+enum StepHooks : std::uint8_t { kStepsPhysics = 1, kStepsFrame = 2, kStepsLateFrame = 4, kStepsAll = 7 };
 
 // A behaviour attached to a scene object. Inactive objects and disabled components get
 // no steps and no events.
@@ -76,10 +81,18 @@ public:
     Ref<Component> ref() { return Ref<Component>(this, alive_); }
     template <class T> Ref<T> refAs() { return Ref<T>(dynamic_cast<T*>(this), alive_); }
 
+    // Set by AddComponent<T> and by the type registry's factories; components made any
+    // other way are stepped in every pass.
+    template <class T> static constexpr std::uint8_t StepHooksOf();
+    void SetStepHooks(std::uint8_t hooks) { stepHooks_ = hooks; }
+
 private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    // Read together on every step: kept next to each other.
+    bool ownerActive_ = false;  // copy of the owner's activeInHierarchy
+    std::uint8_t stepHooks_ = kStepsAll;
     GameObject* owner_ = nullptr;
     bool created_ = false;
     bool started_ = false;
@@ -98,6 +111,15 @@ namespace engine {
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
+}
+
+template <class T>
+constexpr std::uint8_t Component::StepHooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) hooks |= kStepsPhysics;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) hooks |= kStepsFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) hooks |= kStepsLateFrame;
+    return hooks;
 }
 
 }  // namespace engine

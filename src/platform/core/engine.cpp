@@ -59,29 +59,29 @@ bool Engine::LoadNow(const std::string& name) {
 }
 
 void Engine::ReplaceScene(std::unique_ptr<Scene> next) {
-    for (auto& m : modules_) m->OnSceneUnloading(*this, *scene_);
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnSceneUnloading(*this, *scene_);
     scene_->DestroyAll();
     scheduler_.Clear();
     scene_ = std::move(next);
-    for (auto& m : modules_) m->OnSceneLoaded(*this, *scene_);
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnSceneLoaded(*this, *scene_);
     scene_->StartBuilt();
 }
 
 void Engine::NotifyCreated(Component& c) {
-    for (auto& m : modules_) m->OnComponentCreated(*this, c);
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnComponentCreated(*this, c);
 }
 
 void Engine::NotifyRemoving(Component& c) {
-    for (auto& m : modules_) m->OnComponentRemoving(*this, c);
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnComponentRemoving(*this, c);
 }
 
 template <class Hook>
-void Engine::ForEachLive(Hook hook) {
-    auto& live = scene_->live_;
-    const std::size_t count = live.size();  // components created during the pass wait a frame
+void Engine::ForEachStepping(std::vector<Component*> Scene::*list, Hook hook) {
+    auto& steps = (*scene_).*list;
+    const std::size_t count = steps.size();  // components created during the pass wait a frame
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = live[i];
-        if (c->started_ && c->enabled && !c->removed_ && c->owner_->activeInHierarchy_) hook(*c);
+        Component* c = steps[i];
+        if (c->ownerActive_ && c->enabled && c->started_ && !c->removed_) hook(*c);
     }
 }
 
@@ -96,8 +96,8 @@ void Engine::RunPhysicsSteps() {
         time_.fixedTime_ += step;
         time_.inPhysicsStep_ = true;
         scene_->RunPendingStarts();
-        ForEachLive([](Component& c) { c.OnPhysicsStep(); });
-        for (auto& m : modules_) m->OnPhysicsWorldStep(*this);
+        ForEachStepping(&Scene::physicsSteps_, [](Component& c) { c.OnPhysicsStep(); });
+        for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnPhysicsWorldStep(*this);
         scheduler_.ResumePhysicsWaiters();
         time_.inPhysicsStep_ = false;
     }
@@ -117,31 +117,31 @@ void Engine::Frame(float dt) {
     time_.deltaTime_ = dt * time_.timeScale_;
     time_.time_ += time_.deltaTime_;
 
-    for (auto& m : modules_) m->OnFrameBegin(*this);                        // 1
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnFrameBegin(*this);                        // 1
     scene_->RunPendingStarts();                                               // 2
     RunPhysicsSteps();                                                        // 3
-    for (auto& m : modules_) m->OnPointerEvents(*this);                     // 4
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnPointerEvents(*this);                     // 4
     scene_->RunPendingStarts();                                               // 5
-    ForEachLive([](Component& c) { c.OnFrame(); });
+    ForEachStepping(&Scene::frameSteps_, [](Component& c) { c.OnFrame(); });
     scheduler_.RunDue();                                                      // 6
     scene_->RunPendingStarts();                                               // 7
-    ForEachLive([](Component& c) { c.OnLateFrame(); });
-    for (auto& m : modules_) m->OnDraw(*this);                              // 8
+    ForEachStepping(&Scene::lateFrameSteps_, [](Component& c) { c.OnLateFrame(); });
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnDraw(*this);                              // 8
     scene_->ProcessDueRemovals();                                             // 9
     if (pendingLoad_) {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
         LoadNow(name);
     }
-    for (auto& m : modules_) m->OnFrameEnd(*this);                          // 10
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnFrameEnd(*this);                          // 10
 }
 
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    for (auto& m : modules_) m->OnShutdown(*this);
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnShutdown(*this);
     if (scene_) {
-        for (auto& m : modules_) m->OnSceneUnloading(*this, *scene_);
+        for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnSceneUnloading(*this, *scene_);
         scene_->DestroyAll();
     }
 }

@@ -72,7 +72,7 @@ private:
     void NotifyCreated(Component& c);
     void NotifyRemoving(Component& c);
     void RunPhysicsSteps();
-    template <class Hook> void ForEachLive(Hook hook);
+    template <class Hook> void ForEachStepping(std::vector<Component*> Scene::*list, Hook hook);
 
     Log log_;
     Time time_;

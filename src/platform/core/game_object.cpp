@@ -37,8 +37,10 @@ std::string GameObject::path() const {
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.ownerActive_ = activeInHierarchy_;
     components_.push_back(std::move(component));
-    if (live_ && activeInHierarchy_ && !removed_) scene_->CreateComponent(c);
+    // A scene still being built runs its creation steps once every object exists.
+    if (live_ && activeInHierarchy_ && !removed_ && !scene_->building_) scene_->CreateComponent(c);
     return c;
 }
 

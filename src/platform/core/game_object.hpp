@@ -57,9 +57,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component& AddComponent(std::unique_ptr<Component> component);
     template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
-        return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
-    }
+    T& AddComponent(Args&&... args);
 
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
@@ -95,6 +93,13 @@ private:
 #include "platform/core/component.hpp"
 
 namespace engine {
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->SetStepHooks(Component::StepHooksOf<T>());
+    return static_cast<T&>(AddComponent(std::move(component)));
+}
 
 template <class T>
 T* GameObject::GetComponent() const {

@@ -76,6 +76,7 @@ void Scene::UpdateActiveInHierarchy(GameObject& object) {
             bool now = o.live_ && !o.removed_ && o.activeSelf_ && parentActive;
             if (now && !o.activeInHierarchy_) activated.push_back(&o);
             o.activeInHierarchy_ = now;
+            for (auto& c : o.components_) c->ownerActive_ = now;
             for (Transform* c : o.transform().children()) Update(c->gameObject(), now, activated);
         }
     };
@@ -95,6 +96,9 @@ void Scene::CreateComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
     live_.push_back(&c);
+    if (c.stepHooks_ & kStepsPhysics) physicsSteps_.push_back(&c);
+    if (c.stepHooks_ & kStepsFrame) frameSteps_.push_back(&c);
+    if (c.stepHooks_ & kStepsLateFrame) lateFrameSteps_.push_back(&c);
     engine_->NotifyCreated(c);
     c.OnCreate();
     if (!c.started_ && !c.pendingStart_ && !c.removed_) {
@@ -212,29 +216,31 @@ void Scene::Remove(Component& component, float delay) {
 
 void Scene::ProcessDueRemovals() {
     const double now = engine_->time().timeAsDouble();
-    std::vector<GameObject*> dueObjects;
+    // Refs, not pointers: removing one object may destroy another that is also due.
+    std::vector<Ref<GameObject>> dueObjects;
     std::erase_if(removals_, [&](const Ref<GameObject>& r) {
         GameObject* o = r.get();
         if (!o || o->removed_) return true;
         if (o->removalDue_ <= now) {
-            dueObjects.push_back(o);
+            dueObjects.push_back(r);
             return true;
         }
         return false;
     });
-    std::vector<Component*> dueComponents;
+    std::vector<Ref<Component>> dueComponents;
     std::erase_if(componentRemovals_, [&](const Ref<Component>& r) {
         Component* c = r.get();
         if (!c || c->removed_) return true;
         if (c->removalDue_ <= now) {
-            dueComponents.push_back(c);
+            dueComponents.push_back(r);
             return true;
         }
         return false;
     });
-    for (GameObject* o : dueObjects)
-        if (!o->removed_) RemoveNow(*o);
-    for (Component* c : dueComponents) RemoveComponentNow(*c);
+    for (const auto& r : dueObjects)
+        if (GameObject* o = r.get(); o && !o->removed_) RemoveNow(*o);
+    for (const auto& r : dueComponents)
+        if (Component* c = r.get()) RemoveComponentNow(*c);
 }
 
 void Scene::RemoveComponentNow(Component& c) {
@@ -246,6 +252,9 @@ void Scene::RemoveComponentNow(Component& c) {
     }
     engine_->scheduler().StopAll(c);
     std::erase(live_, &c);
+    std::erase(physicsSteps_, &c);
+    std::erase(frameSteps_, &c);
+    std::erase(lateFrameSteps_, &c);
     std::erase(pendingStart_, &c);
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -276,7 +285,11 @@ void Scene::RemoveNow(GameObject& root) {
             engine_->scheduler().StopAll(c);
         }
     }
-    std::erase_if(live_, [](Component* c) { return c->removed_; });
+    auto removed = [](Component* c) { return c->removed_; };
+    std::erase_if(live_, removed);
+    std::erase_if(physicsSteps_, removed);
+    std::erase_if(frameSteps_, removed);
+    std::erase_if(lateFrameSteps_, removed);
     std::erase_if(pendingStart_, [](Component* c) { return c->removed_; });
     Unlink(root);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -303,6 +316,9 @@ void Scene::DestroyAll() {
     for (GameObject* r : roots) RemoveNow(*r);
     roots_.clear();
     live_.clear();
+    physicsSteps_.clear();
+    frameSteps_.clear();
+    lateFrameSteps_.clear();
     pendingStart_.clear();
     removals_.clear();
     componentRemovals_.clear();

@@ -80,6 +80,7 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<std::pair<std::string, GameObject*>> templates_;
     std::vector<Component*> live_;          // created components, in creation order
+    std::vector<Component*> physicsSteps_, frameSteps_, lateFrameSteps_;  // subsets of live_
     std::vector<Component*> pendingStart_, pendingKeep_;
     std::vector<Ref<GameObject>> removals_;
     std::vector<Ref<Component>> componentRemovals_;

@@ -111,8 +111,9 @@ void Scheduler::Stop(RoutineHandle handle) {
 void Scheduler::StopAll(const Component& owner) {
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].active && slots_[i].owner == &owner) Release(i);
-    for (auto& c : calls_)
-        if (c.ownerId == &owner) c.cancelled = true;
+    for (auto* list : {&calls_, &dueCalls_})
+        for (auto& c : *list)
+            if (c.ownerId == &owner) c.cancelled = true;
 }
 
 bool Scheduler::IsRunning(RoutineHandle handle) const {
@@ -153,8 +154,10 @@ void Scheduler::ScheduleCall(Component& owner, float delay, std::function<void()
 }
 
 void Scheduler::CancelCalls(const Component& owner, std::string_view name) {
-    for (auto& c : calls_)
-        if (c.ownerId == &owner && (name.empty() || c.name == name)) c.cancelled = true;
+    // dueCalls_ holds the calls of a batch being run; a call may cancel a later one of it.
+    for (auto* list : {&calls_, &dueCalls_})
+        for (auto& c : *list)
+            if (c.ownerId == &owner && (name.empty() || c.name == name)) c.cancelled = true;
 }
 
 bool Scheduler::HasCall(const Component& owner, std::string_view name) const {
@@ -186,9 +189,13 @@ void Scheduler::RunDue() {
 
     // Routines.
     due_.clear();
+    auto current = [&](const Wait& w) {
+        return w.slot < slots_.size() && slots_[w.slot].active && slots_[w.slot].generation == w.generation;
+    };
     auto split = [&](std::vector<Wait>& list, auto&& ready) {
         keep_.clear();
         for (auto& w : list) {
+            if (!current(w)) continue;  // its routine was stopped: the wait goes with it
             if (w.notBefore <= frame && ready(w)) due_.push_back(std::move(w));
             else keep_.push_back(std::move(w));
         }

@@ -1,7 +1,10 @@
 #include "platform/core/transform.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 
@@ -10,24 +13,37 @@ namespace engine {
 namespace {
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+std::string Text(Vec3 v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+std::string Text(Quat q) {
+    return "(w " + std::to_string(q.w) + ", x " + std::to_string(q.x) + ", y " + std::to_string(q.y) + ", z " +
+           std::to_string(q.z) + ")";
+}
+
+void Refuse(const GameObject& o, std::string_view what, const std::string& value) {
+    o.engine().log().Error("object '" + o.path() + "': " + std::string(what) + " " + value +
+                           " refused; the old value stays");
+}
 }  // namespace
 
 void Transform::SetLocalPosition(Vec3 p) {
-    if (!Finite(p)) return;
+    if (!Finite(p)) return Refuse(*owner_, "non-finite local position", Text(p));
     localPosition_ = p;
     Touch();
 }
 
 void Transform::SetLocalRotation(Quat r) {
-    if (!Finite(r)) return;
+    if (!Finite(r)) return Refuse(*owner_, "non-finite local rotation", Text(r));
     float len = glm::length(r);
-    if (len < 1e-8f) return;
+    if (len < 1e-8f) return Refuse(*owner_, "zero-length local rotation", Text(r));
     localRotation_ = r / len;
     Touch();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
-    if (!Finite(s)) return;
+    if (!Finite(s)) return Refuse(*owner_, "non-finite local scale", Text(s));
     localScale_ = s;
     Touch();
 }
@@ -53,7 +69,7 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-    if (!Finite(p)) return;
+    if (!Finite(p)) return Refuse(*owner_, "non-finite position", Text(p));
     if (!parent_) return SetLocalPosition(p);
     SetLocalPosition(Vec3(parent_->worldToLocal() * Vec4(p, 1)));
 }

@@ -1,12 +1,19 @@
 #include "platform/input/input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.hpp"
 
 namespace engine {
 
 Input* Input::Of(Engine& engine) { return engine.module<Input>(); }
+
+bool Input::IsFinite(const InputEvent& e) {
+    auto finite = [](float v) { return std::isfinite(v); };
+    return finite(e.position.x) && finite(e.position.y) && finite(e.scroll) && finite(e.acceleration.x) &&
+           finite(e.acceleration.y) && finite(e.acceleration.z);
+}
 
 bool Input::GetButtonDown(std::string_view name) const {
     return std::find(namedDown_.begin(), namedDown_.end(), name) != namedDown_.end();
@@ -25,7 +32,13 @@ void Input::OnFrameBegin(Engine& engine) {
     events_.clear();
     events_.swap(queued_);
     if (source_) source_->Poll(engine, events_);
-    for (const InputEvent& e : events_) Apply(e);
+    for (const InputEvent& e : events_) {
+        if (!IsFinite(e)) {
+            engine.log().Error("input: an event with a position, scroll or tilt that is not a finite number was ignored");
+            continue;
+        }
+        Apply(e);
+    }
 }
 
 void Input::Apply(const InputEvent& e) {

@@ -72,6 +72,7 @@ public:
     // Frame step 1.
     void OnFrameBegin(Engine& engine) override;
     void Apply(const InputEvent& e);
+    static bool IsFinite(const InputEvent& e);
 
 private:
     static bool Valid(int b) { return b >= 0 && b < 3; }

@@ -27,10 +27,11 @@ struct Copier {
         map.objects[&from] = &to;
         for (const auto& c : from.components()) {
             if (c->isRemoved()) continue;
-            const TypeInfo* type = TypeRegistry::Global().Of(*c);
+            const Component& original = *c;
+            const TypeInfo* type = TypeRegistry::Global().Of(original);
             if (!type || !type->factory) {
                 scene.engine().log().Error("cloning '" + from.path() + "': component type " +
-                                           (type ? type->name : std::string(typeid(*c).name())) +
+                                           (type ? type->name : std::string(typeid(original).name())) +
                                            " cannot be copied; the copy goes without it");
                 continue;
             }
@@ -46,7 +47,9 @@ struct Copier {
     }
 
     void CopyFields() {
-        for (auto& [from, to] : pairs) {
+        for (const auto& pair : pairs) {
+            const Component* from = pair.first;  // named, not bound: lambdas may capture these
+            Component* to = pair.second;
             to->enabled = from->enabled;
             const TypeInfo* type = TypeRegistry::Global().Of(*from);
             type->ForEachField([&](const FieldInfo& f) { f.copy(*from, *to, map); });

@@ -8,6 +8,7 @@
 
 #include "platform/core/build_list.hpp"
 #include "platform/core/scene_source.hpp"
+#include "platform/scenefile/content_files.hpp"
 
 namespace engine {
 
@@ -26,7 +27,7 @@ struct LoadProblem {
 // Scenes from content/scenes/NAME.scene.json, for names in content/scenes/build.json.
 class SceneFileSource : public SceneSource {
 public:
-    // Reads the build list; its problems are logged and kept in problems().
+    // Reads the build list; its problems are logged and kept in buildListProblems().
     SceneFileSource(std::filesystem::path contentDir, Log& log);
 
     const BuildList& buildList() const override { return buildList_; }
@@ -44,11 +45,23 @@ public:
     // running nothing. Empty when all is well.
     std::vector<LoadProblem> CheckAll(Engine& scratch);
 
+    // How problems name a file of the content folder: "content/scenes/Home.scene.json".
+    std::string DisplayPath(std::string_view relative) const { return content_.Display(relative); }
+    // "scenes/NAME.scene.json"
+    static std::string ScenePath(std::string_view name);
+
 private:
+    void ReadBuildList();
+    std::unique_ptr<Scene> BuildNamed(Engine& engine, const std::string& name, std::vector<LoadProblem>& problems);
+    std::unique_ptr<Scene> BuildDocument(Engine& engine, std::string_view text, const std::string& file,
+                                         std::string_view expectedName, std::vector<LoadProblem>& problems);
+
     std::filesystem::path contentDir_;
     Log& log_;
+    ContentFiles content_;
     BuildList buildList_;
     std::vector<LoadProblem> buildListProblems_;
+    std::vector<std::string> missingScenes_;  // listed names without a scene file
 };
 
 }  // namespace engine

@@ -97,11 +97,18 @@ std::string DescribeJson(const Json& v) {
         case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "the number " + v.dump();
+        case Json::value_t::number_float:
+            if (!std::isfinite(v.get<double>())) return "a non-finite number";
+            return "the number " + v.dump();
         case Json::value_t::string: {
             std::string s = v.get<std::string>();
-            if (s.size() > 40) s = s.substr(0, 40) + "...";
-            return "the string " + Json(s).dump();
+            if (s.size() > 40) {
+                // Cut on a character boundary: dump() throws on a broken UTF-8 sequence.
+                std::size_t end = 40;
+                while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+                s = s.substr(0, end) + "...";
+            }
+            return "the string " + Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
         }
         case Json::value_t::array: return "an array of " + std::to_string(v.size());
         case Json::value_t::object: return "an object";
@@ -147,7 +154,11 @@ bool ReadFloat(const Json& v, float& out, FieldError& e) {
         return false;
     }
     double d = v.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
+    if (!std::isfinite(d)) {
+        e.message = "expected a finite number, got " + DescribeJson(v);
+        return false;
+    }
+    if (std::abs(d) > std::numeric_limits<float>::max()) {
         e.message = "number " + v.dump() + " is out of range";
         return false;
     }

@@ -291,7 +291,7 @@ struct Codec<Ref<T>> {
     static constexpr FieldKind kind = FieldKind::ComponentRef;
     static std::string name() {
         const TypeInfo* t = RegisteredTypeOf(typeid(T));
-        return std::string("reference to a ") + (t ? t->name : "component") + " component";
+        return t ? "reference to a " + t->name + " component" : std::string("reference to a component");
     }
     static bool Read(const Json& v, Ref<T>& out, FieldReadContext& c, FieldError& e) {
         const TypeInfo* expected = RegisteredTypeOf(typeid(T));
@@ -430,7 +430,11 @@ TypeBuilder<T> TypeRegistry::Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
     TypeInfo& info = Add(std::move(name), typeid(T), typeid(Base));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-        info.factory = [] { return std::make_unique<T>(); };
+        info.factory = [] {
+            auto component = std::make_unique<T>();
+            component->SetStepHooks(Component::StepHooksOf<T>());
+            return component;
+        };
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     return TypeBuilder<T>(info);
 }

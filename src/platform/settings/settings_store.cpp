@@ -60,7 +60,7 @@ std::string Describe(const Json& value) {
 }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is
-// the useful part ("parse error at line 1, column 18: ...").
+// what the reader needs ("parse error at line 1, column 18: ...").
 std::string WithoutExceptionTag(const char* what) {
     std::string_view text = what;
     if (text.starts_with("[json.exception.")) {

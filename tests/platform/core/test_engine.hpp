@@ -114,16 +114,50 @@ private:
     std::map<std::string, Builder> builders_;
 };
 
+// "frame hook who" for each of several objects, in the given order.
+inline std::vector<std::string> Each(std::int64_t frame, std::string_view hook, std::initializer_list<std::string_view> who) {
+    std::vector<std::string> lines;
+    for (std::string_view w : who) lines.push_back(std::to_string(frame) + " " + std::string(hook) + " " + std::string(w));
+    return lines;
+}
+
+// Concatenation of line lists, for building expected journals.
+inline std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// The lines about who (those ending in " who").
+inline std::vector<std::string> About(const std::vector<std::string>& lines, std::string_view who) {
+    std::string suffix = " " + std::string(who);
+    std::vector<std::string> found;
+    for (const auto& l : lines)
+        if (l.size() >= suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found.push_back(l);
+    return found;
+}
+
+// The lines that contain text.
+inline std::vector<std::string> Containing(const std::vector<std::string>& lines, std::string_view text) {
+    std::vector<std::string> found;
+    for (const auto& l : lines)
+        if (l.find(text) != std::string::npos) found.push_back(l);
+    return found;
+}
+
 // A headless engine with a fixed frame time, a seeded generator and a captured log.
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() : engine(kSeed), journal(engine) { engine.log().Capture(); }
+    // The scene ends while the journal and the test's own members still exist.
+    void TearDown() override { engine.Shutdown(); }
 
     Scene& scene() { return engine.scene(); }
     void Frames(int count, float dt = kFrameTime) {
         for (int i = 0; i < count; ++i) engine.Frame(dt);
     }
-    std::vector<std::string> Errors() const { return engine_const().log().Lines(LogLevel::Error); }
+    std::vector<std::string> Errors() { return engine.log().Lines(LogLevel::Error); }
     // Replaces the scene with one built by fill, creation steps included.
     void Load(const std::function<void(Scene&)>& fill, std::string name = "Test") {
         auto s = std::make_unique<Scene>(engine, std::move(name));
@@ -134,9 +168,6 @@ protected:
 
     Engine engine;
     Journal journal;
-
-private:
-    const Engine& engine_const() const { return engine; }
 };
 
 // Destroys with the coroutine frame that holds it; says so in a journal.

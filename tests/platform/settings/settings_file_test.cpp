@@ -174,7 +174,7 @@ TEST_F(SettingsFile, DeleteAllIsWrittenToo) {
 struct CorruptCase {
     const char* name;
     std::string text;
-    const char* problem;  // part of the error line
+    const char* problem;  // expected within the error line
 };
 void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 

@@ -1,0 +1,238 @@
+// Physics costs: boxes falling onto a plane through our layer against the same scene on
+// Bullet alone, and ray casts into a field of colliders.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/collision.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/physics/sphere_collider.hpp"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kSide = 10;  // boxes per row and column; kSide^3 boxes in all
+constexpr int kSteps = 500;
+constexpr float kStep = 0.02f;
+constexpr float kSpacing = 1.5f;
+constexpr float kFirstHeight = 2.0f;
+
+// The same settings our layer gives Bullet. Damping is off on both sides: the layer
+// damps before forces act and Bullet after, and the tiny difference is enough for the
+// falling piles to part ways, so the two runs would no longer measure the same work.
+constexpr float kFriction = 0.6f;
+constexpr float kSleepSpeed = 0.1f;
+
+Vec3 BoxStart(int i, int j, int k) {
+    float half = (kSide - 1) * kSpacing * 0.5f;
+    return Vec3(i * kSpacing - half, kFirstHeight + k * kSpacing, j * kSpacing - half);
+}
+
+// Takes every collision event a box gets, so each contact is tracked and delivered.
+class ContactCounter : public Component {
+public:
+    void OnCollisionEnter(const Collision& c) override { count += c.contactCount(); }
+    void OnCollisionStay(const Collision& c) override { count += c.contactCount(); }
+    void OnCollisionExit(const Collision&) override { ++count; }
+    long count = 0;
+};
+
+// state.range(0): whether every box has a component that takes its collision events.
+void FallingBoxesLayer(benchmark::State& state) {
+    const bool listening = state.range(0) != 0;
+    int asleep = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine engine;
+        engine.log().Capture();
+        engine.AddModule(std::make_unique<PhysicsWorld>(engine));
+        auto scene = std::make_unique<Scene>(engine, "Boxes");
+        GameObject& ground = scene->CreateObject("Ground");
+        ground.transform().SetPosition(Vec3(0, -0.5f, 0));
+        ground.AddComponent<BoxCollider>().size = Vec3(200, 1, 200);
+        for (int i = 0; i < kSide; ++i)
+            for (int j = 0; j < kSide; ++j)
+                for (int k = 0; k < kSide; ++k) {
+                    GameObject& box = scene->CreateObject("Box");
+                    box.transform().SetPosition(BoxStart(i, j, k));
+                    box.AddComponent<BoxCollider>();
+                    box.AddComponent<RigidBody>().angularDrag = 0;  // see kFriction
+                    if (listening) box.AddComponent<ContactCounter>();
+                }
+        engine.ReplaceScene(std::move(scene));
+        state.ResumeTiming();
+        for (int s = 0; s < kSteps; ++s) engine.Frame(kStep);
+        state.PauseTiming();
+        asleep = 0;
+        for (RigidBody* rb : engine.scene().FindAll<RigidBody>()) asleep += rb->IsSleeping() ? 1 : 0;
+        engine.Shutdown();
+        state.ResumeTiming();
+    }
+    state.counters["boxes"] = kSide * kSide * kSide;
+    state.counters["steps"] = kSteps;
+    state.counters["asleep"] = asleep;
+}
+
+// The scene built straight on Bullet, with the settings our layer uses.
+struct BulletScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(100, 0.5f, 100)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    BulletScene() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+        btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &groundShape);
+        groundInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
+        groundInfo.m_friction = kFriction;
+        bodies.push_back(std::make_unique<btRigidBody>(groundInfo));
+        world.addRigidBody(bodies.back().get());
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1, inertia);
+        for (int i = 0; i < kSide; ++i)
+            for (int j = 0; j < kSide; ++j)
+                for (int k = 0; k < kSide; ++k) {
+                    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
+                    Vec3 p = BoxStart(i, j, k);
+                    info.m_startWorldTransform.setIdentity();
+                    info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+                    info.m_friction = kFriction;
+                    info.m_linearSleepingThreshold = kSleepSpeed;
+                    info.m_angularSleepingThreshold = kSleepSpeed;
+                    bodies.push_back(std::make_unique<btRigidBody>(info));
+                    world.addRigidBody(bodies.back().get());
+                }
+    }
+    ~BulletScene() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+};
+
+void FallingBoxesBullet(benchmark::State& state) {
+    int asleep = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<BulletScene>();
+        state.ResumeTiming();
+        for (int s = 0; s < kSteps; ++s) scene->world.stepSimulation(kStep, 0);
+        state.PauseTiming();
+        asleep = 0;
+        for (auto& b : scene->bodies) asleep += b->getActivationState() == ISLAND_SLEEPING && b->getInvMass() > 0 ? 1 : 0;
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["boxes"] = kSide * kSide * kSide;
+    state.counters["steps"] = kSteps;
+    state.counters["asleep"] = asleep;
+}
+
+// ---- Ray casts ------------------------------------------------------------------------
+
+constexpr int kColliders = 1000;
+constexpr int kRays = 10000;
+constexpr float kField = 50;  // colliders sit in a cube of this size around the origin
+
+struct Rays {
+    std::vector<Vec3> origins, directions;
+    Rays() {
+        std::mt19937 gen(7);
+        std::uniform_real_distribution<float> u(-1, 1);
+        for (int i = 0; i < kRays; ++i) {
+            origins.push_back(Vec3(u(gen), u(gen), u(gen)) * kField);
+            Vec3 d(u(gen), u(gen), u(gen));
+            directions.push_back(glm::length(d) > 1e-3f ? glm::normalize(d) : Vec3(0, 0, 1));
+        }
+    }
+};
+
+Vec3 ColliderSpot(std::mt19937& gen) {
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    return Vec3(u(gen), u(gen), u(gen)) * kField;
+}
+
+void RaycastsLayer(benchmark::State& state) {
+    Engine engine;
+    engine.log().Capture();
+    PhysicsWorld& world = engine.AddModule(std::make_unique<PhysicsWorld>(engine));
+    auto scene = std::make_unique<Scene>(engine, "Field");
+    std::mt19937 gen(3);
+    for (int i = 0; i < kColliders; ++i) {
+        GameObject& o = scene->CreateObject("Thing");
+        o.transform().SetPosition(ColliderSpot(gen));
+        if (i % 2) o.AddComponent<BoxCollider>();
+        else o.AddComponent<SphereCollider>();
+    }
+    engine.ReplaceScene(std::move(scene));
+    engine.Frame(kStep);
+    Rays rays;
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        RaycastHit hit;
+        for (int i = 0; i < kRays; ++i) hits += world.Raycast(rays.origins[i], rays.directions[i], hit, 100) ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRays, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hits"] = hits;
+    engine.Shutdown();
+}
+
+void RaycastsBullet(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    btSphereShape sphere(0.5f);
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::mt19937 gen(3);
+    for (int i = 0; i < kColliders; ++i) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(i % 2 ? static_cast<btCollisionShape*>(&box) : &sphere);
+        Vec3 p = ColliderSpot(gen);
+        o->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
+        world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+    }
+    world.updateAabbs();
+    Rays rays;
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (int i = 0; i < kRays; ++i) {
+            Vec3 o = rays.origins[i], e = o + rays.directions[i] * 100.0f;
+            btVector3 from(o.x, o.y, o.z), to(e.x, e.y, e.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            world.rayTest(from, to, cb);
+            hits += cb.hasHit() ? 1 : 0;
+            benchmark::DoNotOptimize(cb.m_hitPointWorld);
+        }
+    }
+    state.counters["ns_per_ray"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRays, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hits"] = hits;
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+}
+
+BENCHMARK(FallingBoxesLayer)->Arg(0)->Arg(1)->ArgName("listening")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FallingBoxesBullet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RaycastsLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(RaycastsBullet)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

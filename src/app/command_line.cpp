@@ -1,0 +1,165 @@
+#include "app/command_line.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+namespace {
+
+struct Raw {
+    bool headless = false, check = false, online = false;
+    std::string scene, frames, dt, seed, screen, settings, dataDir, input, dump, content;
+    std::string screenshot;
+    bool noDraw = false, frameStats = false;
+};
+
+// A usage error: which option, what is wrong.
+struct BadValue {
+    std::string message;
+};
+
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && !text.empty();
+}
+
+std::int64_t ParseFrames(const std::string& text) {
+    std::int64_t v = 0;
+    if (!ParseWhole(text, v) || v < 0 || v > 1'000'000'000)
+        throw BadValue{"--frames: expected a whole number of frames from 0 to 1000000000, got '" + text + "'"};
+    return v;
+}
+
+float ParseDt(const std::string& text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || p != end || text.empty() || !std::isfinite(v) || v <= 0 || v > 10)
+        throw BadValue{"--dt: expected a frame time in seconds above 0 and at most 10 (e.g. 0.02), got '" + text + "'"};
+    return static_cast<float>(v);
+}
+
+std::uint32_t ParseSeed(const std::string& text) {
+    std::uint32_t v = 0;
+    if (!ParseWhole(text, v))
+        throw BadValue{"--seed: expected a whole number from 0 to 4294967295, got '" + text + "'"};
+    return v;
+}
+
+void ParseScreen(const std::string& text, int& width, int& height) {
+    auto x = text.find('x');
+    int w = 0, h = 0;
+    constexpr int kMax = 16384;
+    if (x == std::string::npos || !ParseWhole(text.substr(0, x), w) || !ParseWhole(text.substr(x + 1), h) || w < 1 ||
+        h < 1 || w > kMax || h > kMax)
+        throw BadValue{"--screen: expected WIDTHxHEIGHT in pixels, each 1 to 16384 (e.g. 1080x1920), got '" + text + "'"};
+    width = w;
+    height = h;
+}
+
+std::optional<std::filesystem::path> PathOf(const std::string& flag, const std::string& text, bool given) {
+    if (!given) return std::nullopt;
+    if (text.empty()) throw BadValue{flag + ": expected a path, got an empty one"};
+    return std::filesystem::path(text);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine result;
+    Raw raw;
+    CLI::App cli{"Sprout, an educational 3D game collection.\n"
+                 "Without options it opens the game in a window; --headless runs a scene without a display.",
+                 "sprout"};
+    cli.get_formatter()->column_width(24);
+    cli.add_flag("--headless", raw.headless, "Run without a display");
+    cli.add_flag("--check", raw.check, "Validate every scene of the build list and exit");
+    auto* scene = cli.add_option("--scene", raw.scene, "Scene to start in (default: the build list's first)")->type_name("NAME");
+    auto* frames = cli.add_option("--frames", raw.frames, "Frames to run (default: until the input script ends, then one more)")->type_name("N");
+    auto* dt = cli.add_option("--dt", raw.dt, "Frame time in seconds (default: 1/60)")->type_name("S");
+    auto* seed = cli.add_option("--seed", raw.seed, "Seed of the random generator (default: 0)")->type_name("N");
+    auto* screen = cli.add_option("--screen", raw.screen, "Screen size in pixels (default: 1080x1920)")->type_name("WxH");
+    auto* settings = cli.add_option("--settings", raw.settings, "Settings file (default: kept in memory)")->type_name("FILE");
+    auto* dataDir = cli.add_option("--data-dir", raw.dataDir, "Folder for analytics (default: nothing written)")->type_name("DIR");
+    auto* input = cli.add_option("--input", raw.input, "Input script to play")->type_name("FILE");
+    auto* dump = cli.add_option("--dump", raw.dump, "Write scene state dumps to FILE, one JSON line each")->type_name("FILE");
+    auto* content = cli.add_option("--content", raw.content, "Content folder (default: the shipped content/)")->type_name("DIR");
+    cli.add_flag("--online", raw.online, "Allow web requests beyond loopback");
+    auto* screenshot = cli.add_option("--screenshot", raw.screenshot,
+                                      "In the window: run --frames frames of fixed time and write the last as a PNG")
+                           ->type_name("FILE");
+    cli.add_flag("--frame-stats", raw.frameStats, "In the window: print the median CPU time of a frame at exit");
+    cli.add_flag("--no-draw", raw.noDraw, "In the window, with --frame-stats: run the frames without drawing");
+    cli.footer("Headless example:\n  sprout --headless --scene HomeScreen --input play.txt --dump state.jsonl");
+
+    std::vector<std::string> args;
+    for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);  // CLI11 takes them reversed
+    try {
+        cli.parse(args);
+    } catch (const CLI::CallForHelp&) {
+        result.exitCode = 0;
+        result.message = cli.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = 2;
+        result.message = std::string("error: ") + e.what() + "\nRun 'sprout --help' for the options.";
+        return result;
+    }
+
+    try {
+        Options& o = result.options;
+        if (raw.headless && raw.check) throw BadValue{"--headless and --check cannot be combined"};
+        o.mode = raw.check ? Options::Mode::Check : raw.headless ? Options::Mode::Headless : Options::Mode::Desktop;
+
+        if (o.mode == Options::Mode::Check) {
+            for (CLI::Option* opt : {scene, frames, dt, seed, screen, settings, dataDir, input, dump})
+                if (opt->count() > 0) throw BadValue{"--check takes only --content, not " + opt->get_name()};
+            if (raw.online) throw BadValue{"--check takes only --content, not --online"};
+        }
+        if (o.mode == Options::Mode::Desktop) {
+            const bool fixedRun = screenshot->count() > 0 || raw.frameStats;
+            for (CLI::Option* opt : {frames, dt, input, dump})
+                if (opt->count() > 0 && (opt == dump || !fixedRun))
+                    throw BadValue{opt->get_name() + " works only with --headless" +
+                                   (opt == dump ? "" : ", --screenshot or --frame-stats")};
+            if (raw.noDraw && !raw.frameStats) throw BadValue{"--no-draw works only with --frame-stats"};
+            if (raw.noDraw && screenshot->count() > 0) throw BadValue{"--no-draw and --screenshot cannot be combined"};
+        } else {
+            if (screenshot->count() > 0) throw BadValue{"--screenshot works only in the window, not with --headless or --check"};
+            if (raw.frameStats) throw BadValue{"--frame-stats works only in the window, not with --headless or --check"};
+            if (raw.noDraw) throw BadValue{"--no-draw works only in the window, not with --headless or --check"};
+        }
+
+        if (scene->count() > 0) {
+            if (raw.scene.empty()) throw BadValue{"--scene: expected a scene name, got an empty one"};
+            o.scene = raw.scene;
+        }
+        if (frames->count() > 0) o.frames = ParseFrames(raw.frames);
+        if (dt->count() > 0) o.dt = ParseDt(raw.dt);
+        if (seed->count() > 0) o.seed = ParseSeed(raw.seed);
+        if (screen->count() > 0) ParseScreen(raw.screen, o.screenWidth, o.screenHeight);
+        o.settings = PathOf("--settings", raw.settings, settings->count() > 0);
+        o.dataDir = PathOf("--data-dir", raw.dataDir, dataDir->count() > 0);
+        o.input = PathOf("--input", raw.input, input->count() > 0);
+        o.dump = PathOf("--dump", raw.dump, dump->count() > 0);
+        o.content = PathOf("--content", raw.content, content->count() > 0);
+        o.online = raw.online;
+        o.screenshot = PathOf("--screenshot", raw.screenshot, screenshot->count() > 0);
+        o.noDraw = raw.noDraw;
+        o.frameStats = raw.frameStats;
+        o.dtGiven = dt->count() > 0;
+    } catch (const BadValue& bad) {
+        result.exitCode = 2;
+        result.message = "error: " + bad.message + "\nRun 'sprout --help' for the options.";
+    }
+    return result;
+}
+
+}  // namespace app

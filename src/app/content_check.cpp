@@ -1,0 +1,58 @@
+#include "app/content_check.hpp"
+
+#include <cstdio>
+#include <set>
+
+#include "app/content_dir.hpp"
+#include "app/engine_types.hpp"
+#include "app/game_types.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/scenefile/scene_file_source.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+int RunCheck(const Options& options) {
+    fs::path content;
+    if (options.content) {
+        std::error_code ec;
+        if (!fs::is_directory(*options.content, ec)) {
+            std::fprintf(stderr, "error: --content %s: no such folder\n", options.content->string().c_str());
+            return 2;
+        }
+        content = *options.content;
+    } else {
+        std::string error;
+        auto found = FindShippedContent(error);
+        if (!found) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 1;
+        }
+        content = *found;
+    }
+
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    // The problems come back as values; the log would only repeat them.
+    engine::Engine scratch;
+    scratch.log().Capture();
+    engine::SceneFileSource source(content, scratch.log());
+    std::vector<engine::LoadProblem> problems = source.CheckAll(scratch);
+    std::set<std::string> seen;
+    for (const engine::LoadProblem& p : problems) seen.insert(p.ToString());
+    for (const engine::LoadProblem& p : source.buildListProblems())
+        if (seen.insert(p.ToString()).second) problems.push_back(p);
+
+    for (const engine::LoadProblem& p : problems) std::printf("%s\n", p.ToString().c_str());
+    if (!problems.empty()) {
+        std::fprintf(stderr, "error: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
+                     content.string().c_str());
+        return 1;
+    }
+    std::size_t scenes = source.buildList().scenes.size();
+    std::printf("ok: %zu scene%s checked in %s\n", scenes, scenes == 1 ? "" : "s", content.string().c_str());
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,283 @@
+#include "app/desktop_front_end.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include <SDL.h>
+
+#include "app/content_dir.hpp"
+#include "app/desktop_audio.hpp"
+#include "app/desktop_input.hpp"
+#include "app/desktop_screenshot.hpp"
+#include "app/desktop_window.hpp"
+#include "app/engine_types.hpp"
+#include "app/headless_runner.hpp"
+#include "app/input_script.hpp"
+#include "app/script_player.hpp"
+#include "app/ui_script_targets.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/device/device_services.hpp"
+#include "platform/device/reachability.hpp"
+#include "platform/device/screen_orientation.hpp"
+#include "platform/input/input.hpp"
+#include "platform/media/content_folder.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/scenefile/scene_file_source.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHeadlessHint = "sprout --headless --scene NAME --frames N";
+
+void PrintError(const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); }
+
+// $XDG_<kind>_HOME/sprout, or ~/<fallback>/sprout.
+std::optional<fs::path> UserFolder(const char* variable, const char* fallback) {
+    if (const char* v = std::getenv(variable); v && *v) return fs::path(v) / "sprout";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / fallback / "sprout";
+    return std::nullopt;
+}
+
+bool ReadText(const fs::path& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        error = "is a folder";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// SDL is shut down after everything that used it.
+struct SdlSession {
+    ~SdlSession() { SDL_Quit(); }
+};
+
+void FitScreen(engine::Engine& engine, DesktopWindow& window, engine::Renderer* renderer) {
+    int w = 1, h = 1;
+    window.DrawableSize(w, h);
+    if (engine::Screen* screen = engine::Screen::Of(engine)) screen->SetSize(std::max(1, w), std::max(1, h));
+    if (renderer) renderer->SetFramebufferSize(w, h);
+}
+
+}  // namespace
+
+int RunDesktop(const Options& given) {
+    Options options = given;
+    const bool fixedRun = options.screenshot || options.frames || options.dtGiven;
+
+    // What the user gave is checked before anything opens.
+    fs::path content;
+    if (options.content) {
+        std::error_code ec;
+        if (!fs::is_directory(*options.content, ec)) {
+            PrintError("--content " + options.content->string() + ": no such folder");
+            return 2;
+        }
+        content = *options.content;
+    } else {
+        std::string error;
+        auto found = FindShippedContent(error);
+        if (!found) {
+            PrintError(error);
+            return 1;
+        }
+        content = *found;
+    }
+    std::optional<ScriptTimeline> timeline;
+    if (options.input) {
+        std::string text, error;
+        if (!ReadText(*options.input, text, error)) {
+            PrintError("--input " + options.input->string() + ": " + error);
+            return 2;
+        }
+        InputScript script;
+        std::vector<std::string> errors;
+        timeline.emplace();
+        if (!ParseInputScript(text, options.input->string(), script, errors) ||
+            !ScheduleScript(script, options.dt, *timeline, errors)) {
+            for (const std::string& e : errors) PrintError(e);
+            return 2;
+        }
+    }
+    if (!options.settings)
+        if (auto folder = UserFolder("XDG_CONFIG_HOME", ".config")) options.settings = *folder / "settings.json";
+    if (!options.dataDir) options.dataDir = UserFolder("XDG_DATA_HOME", ".local/share");
+    if (options.settings) {
+        std::error_code ec;
+        fs::create_directories(options.settings->parent_path(), ec);
+    }
+
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    auto set = [](const char* variable) {
+        const char* v = std::getenv(variable);
+        return v && *v;
+    };
+    if (!set("SDL_VIDEODRIVER")) {
+        // Only the displays the environment names; SDL would otherwise fall back to drivers
+        // that show nothing.
+        std::string drivers = set("DISPLAY") ? "x11" : "";
+        if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+        if (drivers.empty()) {
+            PrintError("no desktop window: there is no display to open it on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                       "set); without a display run: " + std::string(kHeadlessHint));
+            return 2;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        PrintError(std::string("no desktop window: the display cannot be opened (") + SDL_GetError() +
+                   "); without a display run: " + kHeadlessHint);
+        return 2;
+    }
+    SdlSession sdl;
+    std::unique_ptr<DesktopWindow> window;  // outlives the engine, whose renderer draws into it
+
+    RegisterEngineTypes();
+    AddUiScriptTargets();
+    options.content = content;
+    engine::Engine engine(options.seed);
+    // The engine starts on a window-sized screen; the window's drawable sets it exactly.
+    options.screenWidth = DesktopWindow::kShortSide;
+    options.screenHeight = DesktopWindow::kLongSide;
+    AddHeadlessModules(engine, options);
+    if (!engine::ContentFolder::Of(engine)) engine.AddModule(std::make_unique<engine::ContentFolder>(content));
+    if (!engine::UiSystem::Of(engine)) engine.AddModule(std::make_unique<engine::UiSystem>(engine));
+    engine::AddDeviceServices(engine);
+    if (engine::Reachability* r = engine::Reachability::Of(engine)) r->UseSystem();
+    auto& audio = engine.AddModule(std::make_unique<DesktopAudio>());
+
+    auto source = std::make_unique<engine::SceneFileSource>(content, engine.log());
+    const engine::BuildList& list = source->buildList();
+    std::string scene = options.scene.value_or(list.first.empty() && !list.scenes.empty() ? list.scenes.front() : list.first);
+    engine.SetSceneSource(std::move(source));
+    if (scene.empty()) {
+        engine.log().Error("the build list (" + (content / "scenes" / "build.json").string() + ") names no scene to start in");
+        return 1;
+    }
+    if (!engine.LoadNow(scene)) return 1;
+
+    // The window takes the shape the scene asked for while it was being created.
+    engine::ScreenOrientation* orientation = engine::ScreenOrientation::Of(engine);
+    auto portraitWanted = [&] { return !orientation || !engine::IsLandscape(orientation->orientation()); };
+    std::string error;
+    window = DesktopWindow::Open("Sprout", portraitWanted(), !fixedRun, error);
+    if (!window) {
+        PrintError(error + ". The window needs OpenGL 3.3; without it run: " + kHeadlessHint);
+        return 1;
+    }
+    auto& renderer = engine.AddModule(std::make_unique<engine::Renderer>());
+    if (!renderer.Init(error)) {
+        PrintError(error + " (" + engine::Renderer::DescribeContext() + ")");
+        return 1;
+    }
+    renderer.enabled = !options.noDraw;
+    FitScreen(engine, *window, &renderer);
+    window->Show();
+
+    if (std::string audioError; !audio.Open(audioError)) engine.log().Warning(audioError + "; the game runs without sound");
+
+    DesktopInput desktopInput(*window);
+    std::optional<ScriptPlayer> player;
+    if (timeline) player.emplace(engine, std::move(*timeline));
+    else if (engine::Input* input = engine::Input::Of(engine)) input->SetSource(&desktopInput);
+
+    std::int64_t frames = -1;  // until the window closes
+    if (options.frames) frames = *options.frames;
+    else if (options.screenshot) frames = player ? player->defaultFrames() : 1;
+
+    std::vector<double> cpuTimes, wallTimes;
+    double last = WallSeconds();
+    bool running = true;
+    std::int64_t done = 0;
+    int status = 0;
+    while (running && (frames < 0 || done < frames) && !engine.quitRequested()) {
+        const double cpuStart = ProcessSeconds(), wallStart = WallSeconds();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) {
+                running = false;
+            } else if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F11 && ev.key.repeat == 0) {
+                window->ToggleFullscreen();
+            } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                FitScreen(engine, *window, &renderer);
+            } else if (!player) {
+                desktopInput.Handle(ev);
+            }
+        }
+        if (!running) break;
+
+        float dt = options.dt;
+        if (!fixedRun) {
+            const double now = WallSeconds();
+            dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
+            last = now;
+        }
+        if (player) player->Run(1, dt);
+        else engine.Frame(dt);
+        ++done;
+
+        if (options.screenshot && done == frames) {
+            std::string writeError;
+            if (!WritePng(*options.screenshot, renderer.ReadPixels(), writeError)) {
+                PrintError("--screenshot " + options.screenshot->string() + ": " + writeError);
+                status = 1;
+            }
+        }
+        window->Swap();
+        // A change of orientation turns the window; its new size reaches the screen with
+        // the resize event.
+        window->SetPortrait(portraitWanted());
+        cpuTimes.push_back(ProcessSeconds() - cpuStart);
+        wallTimes.push_back(WallSeconds() - wallStart);
+    }
+    if (options.frameStats) {
+        std::printf("frames: %zu, %s; median per frame: CPU %.3f ms, wall %.3f ms (%s)\n", cpuTimes.size(),
+                    renderer.enabled ? "drawn" : "not drawn", Median(cpuTimes) * 1e3, Median(wallTimes) * 1e3,
+                    engine::Renderer::DescribeContext().c_str());
+        std::fflush(stdout);
+    }
+    engine.Shutdown();
+    if (player && player->failures() > 0) status = 1;
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,182 @@
+#include "app/desktop_input.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "app/desktop_window.hpp"
+
+namespace app {
+
+using engine::InputEvent;
+using engine::Vec2;
+using engine::Vec3;
+using Kind = InputEvent::Kind;
+
+namespace {
+
+int ButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+InputEvent Event(Kind kind) {
+    InputEvent e{};
+    e.kind = kind;
+    return e;
+}
+
+}  // namespace
+
+Vec3 DesktopInput::TiltFor(bool left, bool right, bool up, bool down) {
+    float x = (right ? 0.5f : 0.0f) - (left ? 0.5f : 0.0f);
+    float y = (up ? 0.5f : 0.0f) - (down ? 0.5f : 0.0f);
+    return Vec3(x, y, -std::sqrt(std::max(0.0f, 1 - x * x - y * y)));
+}
+
+Vec2 DesktopInput::ToPixels(float x, float y) const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    window_->WindowSize(ww, wh);
+    window_->DrawableSize(dw, dh);
+    float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1;
+    float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1;
+    return Vec2(x * sx, static_cast<float>(dh) - y * sy);
+}
+
+Vec2 DesktopInput::FingerToPixels(float x, float y) const {
+    int dw = 1, dh = 1;
+    window_->DrawableSize(dw, dh);
+    return Vec2(x * static_cast<float>(dw), (1 - y) * static_cast<float>(dh));
+}
+
+int DesktopInput::TouchIndex(std::int64_t finger, bool create) {
+    for (const Finger& f : fingers_)
+        if (f.sdlId == finger) return f.index;
+    if (!create) return -1;
+    int index = 0;  // the lowest index no finger holds, as phones number touches
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.index == index; })) ++index;
+    fingers_.push_back({finger, index, Vec2(0, 0)});
+    return index;
+}
+
+bool DesktopInput::Handle(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_MOUSEMOTION: {
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;  // fingers arrive as touches
+            InputEvent e = Event(Kind::MouseMove);
+            e.position = lastMouse_ = ToPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+            pending_.push_back(e);
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID) return true;
+            int b = ButtonIndex(ev.button.button);
+            if (b < 0) return true;
+            bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            InputEvent e = Event(down ? Kind::MouseDown : Kind::MouseUp);
+            e.button = b;
+            e.position = lastMouse_ = ToPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            // A press lands where it was made, even when no motion came before it.
+            InputEvent move = Event(Kind::MouseMove);
+            move.position = e.position;
+            pending_.push_back(move);
+            pending_.push_back(e);
+            held_[b] = down;
+            return true;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (ev.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            InputEvent e = Event(Kind::Scroll);
+            float dy = ev.wheel.preciseY;
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+            e.scroll = dy;
+            pending_.push_back(e);
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int index = TouchIndex(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+            if (index < 0) return true;
+            Vec2 p = FingerToPixels(ev.tfinger.x, ev.tfinger.y);
+            InputEvent e = Event(ev.type == SDL_FINGERDOWN ? Kind::TouchDown : ev.type == SDL_FINGERUP ? Kind::TouchUp
+                                                                                                   : Kind::TouchMove);
+            e.id = index;
+            e.position = p;
+            pending_.push_back(e);
+            if (ev.type == SDL_FINGERUP)
+                std::erase_if(fingers_, [&](const Finger& f) { return f.sdlId == ev.tfinger.fingerId; });
+            else
+                for (Finger& f : fingers_)
+                    if (f.index == index) f.position = p;
+            return true;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool down = ev.type == SDL_KEYDOWN;
+            SDL_Scancode code = ev.key.keysym.scancode;
+            if (down && ev.key.repeat == 0 && (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK)) {
+                InputEvent e = Event(Kind::Key);
+                e.key = "Cancel";
+                pending_.push_back(e);
+                return true;
+            }
+            int arrow = code == SDL_SCANCODE_LEFT ? 0 : code == SDL_SCANCODE_RIGHT ? 1 : code == SDL_SCANCODE_UP ? 2
+                      : code == SDL_SCANCODE_DOWN ? 3 : -1;
+            if (arrow < 0) return false;
+            if (arrows_[arrow] != down) {
+                arrows_[arrow] = down;
+                UpdateTilt();
+            }
+            return true;
+        }
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                ReleaseAll();
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+void DesktopInput::UpdateTilt() {
+    InputEvent e = Event(Kind::Tilt);
+    e.acceleration = TiltFor(arrows_[0], arrows_[1], arrows_[2], arrows_[3]);
+    pending_.push_back(e);
+}
+
+void DesktopInput::ReleaseAll() {
+    for (int b = 0; b < 3; ++b) {
+        if (!held_[b]) continue;
+        InputEvent e = Event(Kind::MouseUp);
+        e.button = b;
+        e.position = lastMouse_;
+        pending_.push_back(e);
+        held_[b] = false;
+    }
+    for (const Finger& f : fingers_) {
+        InputEvent e = Event(Kind::TouchUp);
+        e.id = f.index;
+        e.position = f.position;
+        pending_.push_back(e);
+    }
+    fingers_.clear();
+    if (std::any_of(std::begin(arrows_), std::end(arrows_), [](bool a) { return a; })) {
+        std::fill(std::begin(arrows_), std::end(arrows_), false);
+        UpdateTilt();
+    }
+}
+
+void DesktopInput::Poll(engine::Engine&, std::vector<InputEvent>& events) {
+    events.insert(events.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace app {
+
+// The game's window with its OpenGL 3.3 core context, current on the calling thread.
+// Sizes are in window units for the window and in pixels for the drawable; they differ
+// on high-density screens.
+class DesktopWindow {
+public:
+    static constexpr int kShortSide = 540;
+    static constexpr int kLongSide = 960;
+
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Opens a resizable window (portrait or landscape) and its context, hidden until Show.
+    // Null with the reason in `error` when there is no display or no suitable OpenGL: the
+    // message lists every context configuration tried.
+    static std::unique_ptr<DesktopWindow> Open(const std::string& title, bool portrait, bool vsync,
+                                               std::string& error);
+
+    SDL_Window* handle() const { return window_; }
+    unsigned id() const;
+    void Show();
+    void Swap();
+
+    // Turns the window to the orientation, keeping its size class (540 × 960 or 960 × 540
+    // unless the user resized it); nothing when it is already that way.
+    void SetPortrait(bool portrait);
+    bool portrait() const { return portrait_; }
+    void ToggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+
+    void DrawableSize(int& width, int& height) const;
+    void WindowSize(int& width, int& height) const;
+
+private:
+    DesktopWindow() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool portrait_ = true;
+    bool fullscreen_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,212 @@
+#include "app/headless_runner.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/content_dir.hpp"
+#include "app/engine_types.hpp"
+#include "app/game_types.hpp"
+#include "app/input_script.hpp"
+#include "app/script_player.hpp"
+#include "app/ui_script_targets.hpp"
+#include "platform/analytics/analytics.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/device/device_services.hpp"
+#include "platform/device/reachability.hpp"
+#include "platform/input/input.hpp"
+#include "platform/media/content_folder.hpp"
+#include "platform/net/web_requests.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/tap_router.hpp"
+#include "platform/scenefile/scene_file_source.hpp"
+#include "platform/scenefile/state_dump.hpp"
+#include "platform/settings/settings_module.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+void PrintError(const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); }
+
+bool ReadFile(const fs::path& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        error = "is a folder";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+// Names the scene may keep templates under: its file's own templates, then the
+// template files.
+std::vector<std::string> TemplateNames(const fs::path& content, const std::string& scene) {
+    std::vector<std::string> names;
+    std::ifstream in(content / "scenes" / (scene + ".scene.json"));
+    Json doc = Json::parse(in, nullptr, false);
+    if (doc.is_object() && doc.contains("templates") && doc["templates"].is_object())
+        for (const auto& [name, value] : doc["templates"].items()) names.push_back(name);
+    std::error_code ec;
+    for (fs::directory_iterator it(content / "templates", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+    return names;
+}
+
+// Writes dumps, one line each: to the --dump file, or without one to the log.
+class DumpWriter {
+public:
+    explicit DumpWriter(fs::path content) : content_(std::move(content)) {}
+
+    bool Open(const fs::path& path, std::string& error) {
+        path_ = path;
+        file_.open(path, std::ios::binary | std::ios::trunc);
+        if (!file_) {
+            error = "--dump " + path.string() + ": cannot be written (" + std::strerror(errno) + ")";
+            return false;
+        }
+        return true;
+    }
+    bool toFile() const { return file_.is_open(); }
+
+    void Write(engine::Engine& engine) {
+        const std::string& scene = engine.scene().name();
+        auto names = templateNames_.find(scene);
+        if (names == templateNames_.end()) names = templateNames_.emplace(scene, TemplateNames(content_, scene)).first;
+        engine::StateDump dump;
+        dump.templateNames = names->second;
+        if (!toFile()) {
+            engine.log().Info(dump.Line(engine));
+            return;
+        }
+        file_ << dump.Line(engine) << '\n';
+        file_.flush();
+        if (!file_ && !failed_) {
+            failed_ = true;
+            engine.log().Error("--dump " + path_.string() + ": writing failed");
+        }
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    fs::path content_;
+    fs::path path_;
+    std::ofstream file_;
+    std::map<std::string, std::vector<std::string>> templateNames_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+void AddHeadlessModules(engine::Engine& engine, const Options& options) {
+    // In frame order where it matters: input first; UI routing before taps on colliders.
+    engine.AddModule(std::make_unique<engine::Input>());
+    engine.AddModule(std::make_unique<engine::Screen>(options.screenWidth, options.screenHeight));
+    engine.AddModule(std::make_unique<engine::Reachability>()).Simulate(true);
+    engine::SettingsStore store = options.settings ? engine::SettingsStore::Open(*options.settings, engine.log())
+                                                   : engine::SettingsStore(engine.log());
+    engine.AddModule(std::make_unique<engine::SettingsModule>(std::move(store)));
+    if (options.content) engine.AddModule(std::make_unique<engine::ContentFolder>(*options.content));
+    engine.AddModule(std::make_unique<engine::WebRequests>()).AllowRemote(options.online);
+    engine.AddModule(std::make_unique<engine::Analytics>(engine, options.dataDir.value_or(std::filesystem::path())));
+    engine.AddModule(std::make_unique<engine::PhysicsWorld>(engine));
+    engine.AddModule(std::make_unique<engine::UiSystem>(engine));
+    engine.AddModule(std::make_unique<engine::TapRouter>());
+    engine::AddDeviceServices(engine);
+}
+
+int RunHeadless(const Options& options) {
+    // Everything the user gave is checked before the engine starts.
+    fs::path content;
+    if (options.content) {
+        std::error_code ec;
+        if (!fs::is_directory(*options.content, ec)) {
+            PrintError("--content " + options.content->string() + ": no such folder");
+            return 2;
+        }
+        content = *options.content;
+    } else {
+        std::string error;
+        auto found = FindShippedContent(error);
+        if (!found) {
+            PrintError(error);
+            return 1;
+        }
+        content = *found;
+    }
+
+    ScriptTimeline timeline;
+    if (options.input) {
+        std::string text, error;
+        if (!ReadFile(*options.input, text, error)) {
+            PrintError("--input " + options.input->string() + ": " + error);
+            return 2;
+        }
+        InputScript script;
+        std::vector<std::string> errors;
+        if (!ParseInputScript(text, options.input->string(), script, errors) ||
+            !ScheduleScript(script, options.dt, timeline, errors)) {
+            for (const std::string& e : errors) PrintError(e);
+            return 2;
+        }
+    }
+
+    DumpWriter dumps(content);
+    if (options.dump) {
+        std::string error;
+        if (!dumps.Open(*options.dump, error)) {
+            PrintError(error);
+            return 2;
+        }
+    }
+
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    AddUiScriptTargets();
+    Options resolved = options;
+    resolved.content = content;
+    engine::Engine engine(options.seed);
+    AddHeadlessModules(engine, resolved);
+    auto source = std::make_unique<engine::SceneFileSource>(content, engine.log());
+    const engine::BuildList& list = source->buildList();
+    std::string scene = options.scene.value_or(list.first.empty() && !list.scenes.empty() ? list.scenes.front() : list.first);
+    engine.SetSceneSource(std::move(source));
+    if (scene.empty()) {
+        engine.log().Error("the build list (" + (content / "scenes" / "build.json").string() + ") names no scene to start in");
+        return 1;
+    }
+    if (!engine.LoadNow(scene)) return 1;
+
+    ScriptPlayer player(engine, std::move(timeline));
+    player.SetDumpSink([&](engine::Engine& e) { dumps.Write(e); });
+    std::int64_t frames = options.frames.value_or(player.defaultFrames());
+    if (options.frames && *options.frames < player.lastFrame())
+        engine.log().Warning("the input script runs to frame " + std::to_string(player.lastFrame()) + "; --frames " +
+                             std::to_string(*options.frames) + " stops it early");
+    player.Run(frames, options.dt);
+    if (dumps.toFile()) dumps.Write(engine);
+    engine.Shutdown();
+
+    bool failed = player.failures() > 0 || dumps.failed();
+    return failed ? 1 : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/command_line.hpp"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// `sprout --headless`: loads the scene, plays the input script, writes the dumps.
+// Exit codes: 0 done; 1 the scene did not load, a script command could not be carried
+// out, or a dump could not be written; 2 a bad option value or input script.
+int RunHeadless(const Options& options);
+
+// The services a headless engine runs with, from the options: input, the screen
+// (--screen), simulated reachability (on), settings (--settings, or in memory), the
+// content folder (--content), web requests (loopback only unless --online), analytics
+// (written to --data-dir, or nowhere), physics, UI routing, taps and device services.
+void AddHeadlessModules(engine::Engine& engine, const Options& options);
+
+}  // namespace app

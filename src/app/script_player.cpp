@@ -1,0 +1,163 @@
+#include "app/script_player.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/device/reachability.hpp"
+#include "platform/input/input.hpp"
+#include "platform/input/screen_point.hpp"
+#include "platform/input/stick_drivers.hpp"
+#include "platform/scenefile/state_dump.hpp"
+
+namespace app {
+
+using engine::InputEvent;
+using Kind = ScriptCommand::Kind;
+using EventKind = InputEvent::Kind;
+
+namespace {
+
+InputEvent Event(EventKind kind) {
+    InputEvent e{};
+    e.kind = kind;
+    return e;
+}
+
+InputEvent Mouse(EventKind kind, int button, engine::Vec2 at = {0, 0}) {
+    InputEvent e = Event(kind);
+    e.button = button;
+    e.position = at;
+    return e;
+}
+
+InputEvent Touch(EventKind kind, int id, engine::Vec2 at = {0, 0}) {
+    InputEvent e = Event(kind);
+    e.id = id;
+    e.position = at;
+    return e;
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(engine::Engine& engine, ScriptTimeline timeline)
+    : engine_(engine),
+      timeline_(std::move(timeline)),
+      done_(timeline_.commands.size(), false),
+      base_(engine.time().frameCount()) {
+    engine::Input* input = engine::Input::Of(engine_);
+    if (!input) input = &engine_.AddModule(std::make_unique<engine::Input>());
+    input->SetSource(&input_);
+    dumpSink_ = [](engine::Engine& e) { e.log().Info(engine::StateDump().Line(e)); };
+}
+
+ScriptPlayer::~ScriptPlayer() {
+    if (engine::Input* input = engine::Input::Of(engine_)) input->SetSource(nullptr);
+}
+
+void ScriptPlayer::Run(std::int64_t count, float dt) {
+    for (std::int64_t i = 0; i < count && !engine_.quitRequested(); ++i) {
+        BeforeFrame(framesRun_ + 1);
+        engine_.Frame(dt);
+        ++framesRun_;
+    }
+    if (engine_.quitRequested()) return;
+    // Where the run stops, the script's dumps and log lines at that point still read.
+    for (std::size_t i = next_; i < timeline_.commands.size() && timeline_.commands[i].frame == framesRun_ + 1; ++i) {
+        const ScriptCommand& cmd = timeline_.commands[i].command;
+        if ((cmd.kind == Kind::Dump || cmd.kind == Kind::Log) && !done_[i]) {
+            Carry(cmd, base_ + framesRun_ + 1);
+            done_[i] = true;
+        }
+    }
+}
+
+void ScriptPlayer::BeforeFrame(std::int64_t frame) {
+    for (; next_ < timeline_.commands.size() && timeline_.commands[next_].frame <= frame; ++next_)
+        if (!done_[next_]) Carry(timeline_.commands[next_].command, base_ + frame);
+}
+
+void ScriptPlayer::Carry(const ScriptCommand& cmd, std::int64_t f) {
+    switch (cmd.kind) {
+        case Kind::Down: input_.Queue(f, Mouse(EventKind::MouseDown, 0, cmd.a)); break;
+        case Kind::Move: input_.Queue(f, Mouse(EventKind::MouseMove, 0, cmd.a)); break;
+        case Kind::Up: input_.Queue(f, Mouse(EventKind::MouseUp, 0)); break;
+        case Kind::Tap:
+            input_.Queue(f, Mouse(EventKind::MouseDown, 0, cmd.a));
+            input_.Queue(f + 1, Mouse(EventKind::MouseUp, 0));
+            break;
+        case Kind::Click: Click(cmd, f); break;
+        case Kind::Drag:
+            input_.Queue(f, Mouse(EventKind::MouseDown, 0, cmd.a));
+            for (std::int64_t k = 1; k <= cmd.frames; ++k) {
+                float t = static_cast<float>(k) / static_cast<float>(cmd.frames);
+                input_.Queue(f + k, Mouse(EventKind::MouseMove, 0, cmd.a + (cmd.b - cmd.a) * t));
+            }
+            input_.Queue(f + cmd.frames + 1, Mouse(EventKind::MouseUp, 0));
+            break;
+        case Kind::TouchDown: input_.Queue(f, Touch(EventKind::TouchDown, cmd.id, cmd.a)); break;
+        case Kind::TouchMove: input_.Queue(f, Touch(EventKind::TouchMove, cmd.id, cmd.a)); break;
+        case Kind::TouchUp: input_.Queue(f, Touch(EventKind::TouchUp, cmd.id)); break;
+        case Kind::Right:
+            input_.QueueAtPointer(f, Mouse(EventKind::MouseDown, 1));
+            input_.Queue(f + 1, Mouse(EventKind::MouseUp, 1));
+            break;
+        case Kind::Scroll: {
+            InputEvent e = Event(EventKind::Scroll);
+            e.scroll = cmd.value;
+            input_.Queue(f, e);
+            break;
+        }
+        case Kind::Key: {
+            InputEvent e = Event(EventKind::Key);
+            e.key = cmd.text;
+            input_.Queue(f, e);
+            break;
+        }
+        case Kind::Tilt: {
+            InputEvent e = Event(EventKind::Tilt);
+            e.acceleration = cmd.tilt;
+            input_.Queue(f, e);
+            break;
+        }
+        case Kind::Stick:
+        case Kind::StickRelease: Stick(cmd); break;
+        case Kind::Network: {
+            engine::Reachability* r = engine::Reachability::Of(engine_);
+            if (!r) r = &engine_.AddModule(std::make_unique<engine::Reachability>());
+            r->Simulate(cmd.on);
+            break;
+        }
+        case Kind::Log: engine_.log().Info(cmd.text); break;
+        case Kind::Dump:
+            if (dumpSink_) dumpSink_(engine_);
+            break;
+        case Kind::Wait:
+        case Kind::WaitSeconds:
+        case Kind::At: break;
+    }
+}
+
+void ScriptPlayer::Click(const ScriptCommand& cmd, std::int64_t f) {
+    engine::GameObject* object = engine_.scene().FindByPath(cmd.text);
+    if (!object) return Fail(cmd, "no object has this path in scene '" + engine_.scene().name() + "'");
+    std::string problem;
+    std::optional<engine::Vec2> point = engine::ScreenPointOf(engine_, *object, problem);
+    if (!point) return Fail(cmd, problem);
+    input_.Queue(f, Mouse(EventKind::MouseDown, 0, *point));
+    input_.Queue(f + 1, Mouse(EventKind::MouseUp, 0));
+}
+
+void ScriptPlayer::Stick(const ScriptCommand& cmd) {
+    engine::GameObject* object = engine_.scene().FindByPath(cmd.text);
+    if (!object) return Fail(cmd, "no object has this path in scene '" + engine_.scene().name() + "'");
+    std::optional<engine::Vec2> deflection;
+    if (cmd.kind == Kind::Stick) deflection = cmd.a;
+    std::string problem;
+    if (!engine::StickDrivers::Global().Hold(engine_, *object, deflection, problem)) Fail(cmd, problem);
+}
+
+void ScriptPlayer::Fail(const ScriptCommand& cmd, const std::string& problem) {
+    ++failures_;
+    std::string what = (cmd.kind == Kind::Click ? "click " : "stick ") + cmd.text;
+    engine_.log().Error(what + ": " + problem + " (" + timeline_.file + ":" + std::to_string(cmd.line) + ")");
+}
+
+}  // namespace app

@@ -1,0 +1,119 @@
+#include "platform/device/url_opener.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/core/log.hpp"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+bool Refuse(std::string* problem, std::string why) {
+    if (problem) *problem = std::move(why);
+    return false;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsWebUrl(std::string_view url, std::string* problem) {
+    for (unsigned char c : url) {
+        if (c == ' ') return Refuse(problem, "it contains a space");
+        if (c < 0x20 || c == 0x7f) return Refuse(problem, "it contains a control character");
+    }
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos) return Refuse(problem, "it has no scheme; only http and https are opened");
+    const std::string_view scheme = url.substr(0, colon);
+    if (!EqualsIgnoringCase(scheme, "http") && !EqualsIgnoringCase(scheme, "https"))
+        return Refuse(problem, "the scheme '" + std::string(scheme) + "' is not http or https");
+    if (url.substr(colon + 1, 2) != "//") return Refuse(problem, "the scheme is not followed by //");
+    const std::string_view rest = url.substr(colon + 3);
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+    std::string_view host = authority;
+    if (!host.empty() && host.front() == '[') {
+        host = host.substr(0, host.find(']') == std::string_view::npos ? host.size() : host.find(']') + 1);
+    } else if (const auto port = host.find(':'); port != std::string_view::npos) {
+        host = host.substr(0, port);
+    }
+    if (host.empty() || host == "[]") return Refuse(problem, "it has no host");
+    return true;
+}
+
+std::string UrlOpener::Command() {
+    const char* opener = std::getenv("SPROUT_OPENER");
+    return opener && *opener ? opener : "xdg-open";
+}
+
+UrlOpener::~UrlOpener() { Reap(); }
+
+bool UrlOpener::Open(std::string_view url) {
+    std::string problem;
+    if (!IsWebUrl(url, &problem)) {
+        log_->Error("not opening '" + std::string(url) + "': " + problem);
+        return false;
+    }
+    const std::string command = Command();
+    const std::string address(url);
+    char* argv[] = {const_cast<char*>(command.c_str()), const_cast<char*>(address.c_str()), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, command.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        log_->Error("could not start the web opener '" + command + "' for '" + address + "': " + std::strerror(error));
+        return false;
+    }
+    children_.push_back({pid, command, address});
+    return true;
+}
+
+void UrlOpener::Reap() {
+    std::erase_if(children_, [this](const Child& child) {
+        int status = 0;
+        const pid_t r = waitpid(child.pid, &status, WNOHANG);
+        if (r == 0) return false;
+        if (r == child.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            const std::string how = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                                      : "was ended by signal " + std::to_string(WTERMSIG(status));
+            log_->Warning("the web opener '" + child.command + "' for '" + child.url + "' " + how);
+        }
+        return r == child.pid || errno == ECHILD;
+    });
+}
+
+bool UrlOpener::WaitAll(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        Reap();
+        if (children_.empty()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace engine

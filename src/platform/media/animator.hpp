@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/scenefile/type_registry.hpp"
+
+namespace engine {
+
+enum class AnimatorParameterType { Bool, Trigger, Int, Float };
+
+inline std::span<const char* const> EnumNames(AnimatorParameterType) {
+    static constexpr std::array<const char*, 4> names{"bool", "trigger", "int", "float"};
+    return names;
+}
+
+// One parameter of an animation controller, declared in data:
+//   {"name": "Speed", "type": "float", "default": 0}
+// "default" is optional (false or 0). A state dump also shows "value", the current
+// value, which a scene may set too.
+struct AnimatorParameter {
+    std::string name;
+    AnimatorParameterType type = AnimatorParameterType::Float;
+    bool defaultBool = false;  // bool and trigger
+    int defaultInt = 0;
+    float defaultFloat = 0;
+    bool boolValue = false;
+    int intValue = 0;
+    float floatValue = 0;
+    float velocity = 0;        // carried between damped SetFloat calls
+
+    void Reset() {
+        boolValue = defaultBool;
+        intValue = defaultInt;
+        floatValue = defaultFloat;
+        velocity = 0;
+    }
+};
+
+// An animation controller: typed parameters and a current state. Headless there is no
+// pose to animate; the parameters and the state are what the game and tests read.
+//
+// Asking for a parameter that is not declared, or using one as another type, logs one
+// error naming the object and the parameter (once per parameter name for each
+// animator, so a call made every frame does not flood the log) and changes nothing;
+// getters then give false or 0. A trigger stays set until ResetTrigger.
+class Animator : public Component {
+public:
+    std::vector<AnimatorParameter> parameters;
+    // The states Play may enter. A name matches a state written with or without its
+    // layer: "Base Layer.Start" and "Start" are the same state.
+    std::vector<std::string> states;
+
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name);  // triggers read as bools too
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name);
+    void SetFloat(std::string_view name, float value);
+    // Moves the parameter toward `value` by critically damped smoothing that gets there
+    // in about `dampTime` seconds, one step of `deltaTime`.
+    void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    float GetFloat(std::string_view name);
+    bool HasParameter(std::string_view name) const;
+
+    // Enters a declared state; an unknown state logs an error and the state stays.
+    void Play(const std::string& stateName);
+    const std::string& currentState() const { return state_; }
+
+    // Every parameter back to its default.
+    void ResetParameters();
+
+    void OnCreate() override;
+
+private:
+    friend void RegisterMediaTypes();
+    AnimatorParameter* Find(std::string_view name, AnimatorParameterType type, bool triggerAsBool = false);
+    void Report(std::string_view name, const std::string& problem);
+
+    std::string state_;  // empty until the first state is entered
+    std::set<std::string, std::less<>> reported_;
+};
+
+namespace codec {
+
+template <> struct Codec<AnimatorParameter> {
+    static constexpr FieldKind kind = FieldKind::Array;
+    static std::string name() {
+        return "animator parameter ({\"name\": string, \"type\": \"bool\", \"trigger\", \"int\" or \"float\", "
+               "\"default\": value})";
+    }
+    static bool Read(const Json& v, AnimatorParameter& out, FieldReadContext& c, FieldError& e);
+    static Json Write(const AnimatorParameter& v, FieldWriteContext&);
+    static void Copy(const AnimatorParameter& from, AnimatorParameter& to, const CloneMap&) { to = from; }
+};
+
+}  // namespace codec
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "platform/media/mesh_renderer.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine::codec {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+bool Codec<MeshSource>::Read(const Json& v, MeshSource& out, FieldReadContext& c, FieldError& e) {
+    if (v.is_null()) {
+        out = MeshSource::Primitive(PrimitiveMesh::None);
+        return true;
+    }
+    std::string text;
+    if (!ReadString(v, text, e)) {
+        e.message = "expected " + name() + ", got " + DescribeJson(v);
+        return false;
+    }
+    const std::string lower = Lower(text);
+    const auto names = EnumNames(PrimitiveMesh{});
+    for (std::size_t i = 1; i + 1 < names.size(); ++i) {  // "none" and "file" are not written as names
+        if (lower == names[i]) {
+            out = MeshSource::Primitive(static_cast<PrimitiveMesh>(i));
+            return true;
+        }
+    }
+    if (!EndsWith(lower, ".gltf") && !EndsWith(lower, ".glb")) {
+        e.message = "expected " + name() + ", got \"" + text + "\"";
+        return false;
+    }
+    if (!c.CheckAssetPath(text, e)) return false;
+    out = MeshSource::FromFile(std::move(text));
+    return true;
+}
+
+Json Codec<MeshSource>::Write(const MeshSource& v, FieldWriteContext&) {
+    if (v.primitive == PrimitiveMesh::None) return nullptr;
+    if (v.isFile()) return v.file.path;
+    return EnumNames(PrimitiveMesh{})[static_cast<std::size_t>(v.primitive)];
+}
+
+}  // namespace engine::codec

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/scenefile/type_registry.hpp"
+
+namespace engine {
+
+enum class PrimitiveMesh { None, Cube, Sphere, Cylinder, Capsule, Plane, Quad, File };
+
+inline std::span<const char* const> EnumNames(PrimitiveMesh) {
+    static constexpr std::array<const char*, 8> names{"none", "cube", "sphere", "cylinder", "capsule", "plane", "quad", "file"};
+    return names;
+}
+
+// The shape a renderer draws: a built-in primitive or a glTF file under the content
+// folder. In a scene file it is one string: "cube", "sphere", "cylinder", "capsule",
+// "plane", "quad" (any letter case), or a path ending in .gltf or .glb; null is none.
+struct MeshSource {
+    PrimitiveMesh primitive = PrimitiveMesh::Cube;
+    AssetPath file;  // when primitive is File
+
+    static MeshSource Primitive(PrimitiveMesh p) { return {p, {}}; }
+    static MeshSource FromFile(std::string path) { return {PrimitiveMesh::File, {std::move(path)}}; }
+    bool isFile() const { return primitive == PrimitiveMesh::File; }
+    bool operator==(const MeshSource&) const = default;
+};
+
+// Draws a mesh with one material: a colour and an optional texture.
+class MeshRenderer : public Component {
+public:
+    MeshSource mesh;
+    Color color;         // multiplies the texture; white by default
+    AssetPath texture;   // an image under the content folder; none by default
+};
+
+namespace codec {
+
+template <> struct Codec<MeshSource> {
+    static constexpr FieldKind kind = FieldKind::Asset;
+    static std::string name() {
+        return "mesh (\"cube\", \"sphere\", \"cylinder\", \"capsule\", \"plane\", \"quad\" or a .gltf/.glb path)";
+    }
+    static bool Read(const Json& v, MeshSource& out, FieldReadContext& c, FieldError& e);
+    static Json Write(const MeshSource& v, FieldWriteContext&);
+    static void Copy(const MeshSource& from, MeshSource& to, const CloneMap&) { to = from; }
+};
+
+}  // namespace codec
+
+}  // namespace engine

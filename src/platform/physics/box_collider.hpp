@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/physics/collider.hpp"
+
+namespace engine {
+
+// A box of `size` around `center`.
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1.0f, 1.0f, 1.0f};
+
+    ColliderShape shape() const override;
+    std::string ShapeProblem() const override;
+    void RestoreShape(const ColliderShape& s) override;
+    const char* typeName() const override { return "BoxCollider"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/physics/collider.hpp"
+
+namespace engine {
+
+// A sphere of `radius` around `center`.
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+
+    ColliderShape shape() const override;
+    std::string ShapeProblem() const override;
+    void RestoreShape(const ColliderShape& s) override;
+    const char* typeName() const override { return "SphereCollider"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "platform/render/text_layout.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+struct StyledChar {
+    char32_t code;
+    bool bold;
+    bool italic;
+    float px;
+    Color color;
+    float advance = 0;  // including the kerning with the next character
+};
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+
+struct Line {
+    std::size_t begin = 0, end = 0;  // characters [begin, end), trailing spaces included
+    float width = 0;                 // without trailing spaces
+    FontLineMetrics m;
+};
+
+int HorizontalPart(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
+int VerticalPart(TextAnchor a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middle, 2 lower
+
+}  // namespace
+
+TextBlock LayOutText(const std::vector<TextRun>& runs, const TextLayoutStyle& style, FontMetrics& metrics) {
+    std::vector<StyledChar> chars;
+    for (const TextRun& run : runs) {
+        for (char32_t c : run.text) {
+            if (c == U'\r') continue;
+            chars.push_back({c, style.bold || run.bold, style.italic || run.italic, run.size.value_or(style.fontPx),
+                             run.color.value_or(style.color)});
+        }
+    }
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        StyledChar& c = chars[i];
+        if (c.code == U'\n') continue;
+        c.advance = metrics.Advance(c.code, c.bold, c.px);
+        if (i + 1 < chars.size() && chars[i + 1].bold == c.bold && chars[i + 1].px == c.px)
+            c.advance += metrics.Kerning(c.code, chars[i + 1].code, c.bold, c.px);
+    }
+
+    const float maxWidth = style.box.width();
+    std::vector<Line> lines;
+    Line line;
+    float lineWidth = 0;              // every character so far, spaces included
+    std::size_t breakAt = 0;          // first character after the last space run; 0: none
+    auto finish = [&](std::size_t end) {
+        line.end = end;
+        line.width = 0;
+        float w = 0;
+        for (std::size_t k = line.begin; k < end; ++k) {
+            if (chars[k].code == U'\n') continue;
+            w += chars[k].advance;
+            if (!IsSpace(chars[k].code)) line.width = w;
+        }
+        lines.push_back(line);
+        line = Line{};
+        line.begin = end;
+        lineWidth = 0;
+        breakAt = 0;
+    };
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const StyledChar& c = chars[i];
+        if (c.code == U'\n') {
+            finish(i + 1);
+            continue;
+        }
+        if (style.wrap && !IsSpace(c.code) && i > line.begin && lineWidth + c.advance > maxWidth + 0.01f) {
+            std::size_t cut = breakAt > line.begin ? breakAt : i;
+            finish(cut);
+            lineWidth = 0;
+            for (std::size_t k = line.begin; k < i; ++k) lineWidth += chars[k].advance;
+        }
+        lineWidth += c.advance;
+        if (IsSpace(c.code) && i + 1 < chars.size() && !IsSpace(chars[i + 1].code)) breakAt = i + 1;
+    }
+    if (line.begin < chars.size() || lines.empty() || (!chars.empty() && chars.back().code == U'\n')) finish(chars.size());
+
+    TextBlock block;
+    block.lines = static_cast<int>(lines.size());
+    for (Line& l : lines) {
+        float px = 0;
+        for (std::size_t k = l.begin; k < l.end; ++k) px = std::max(px, chars[k].px);
+        if (px == 0) px = style.fontPx;  // an empty line keeps the base size
+        bool bold = style.bold;
+        l.m = metrics.Line(bold, px);
+        block.height += (l.m.ascent - l.m.descent + l.m.lineGap) * style.lineSpacing;
+        block.width = std::max(block.width, l.width);
+    }
+
+    float top = style.box.max.y;
+    if (VerticalPart(style.alignment) == 1) top = style.box.centre().y + block.height * 0.5f;
+    else if (VerticalPart(style.alignment) == 2) top = style.box.min.y + block.height;
+
+    float y = top;
+    for (const Line& l : lines) {
+        float height = (l.m.ascent - l.m.descent + l.m.lineGap) * style.lineSpacing;
+        float baseline = y - l.m.ascent * style.lineSpacing;
+        float x = style.box.min.x;
+        if (HorizontalPart(style.alignment) == 1) x = style.box.centre().x - l.width * 0.5f;
+        else if (HorizontalPart(style.alignment) == 2) x = style.box.max.x - l.width;
+        for (std::size_t k = l.begin; k < l.end; ++k) {
+            const StyledChar& c = chars[k];
+            if (c.code == U'\n') continue;
+            if (!IsSpace(c.code)) block.glyphs.push_back({c.code, c.bold, c.italic, c.px, {x, baseline}, c.color});
+            x += c.advance;
+        }
+        y -= height;
+    }
+    return block;
+}
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+#include "platform/render/ui_painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/render/text_layout.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/canvas_group.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/selectable.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kItalicSlant = 0.2f;
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Vec2 ToScreen(const Mat4& m, Vec2 p) { return Vec2(m * Vec4(p, 0, 1)); }
+
+// Font measures for layout: the regular and the bold face.
+class FacePair : public FontMetrics {
+public:
+    FacePair(const FontFace& regular, const FontFace& bold) : regular_(regular), bold_(bold) {}
+    FontLineMetrics Line(bool bold, float px) override { return Face(bold).Line(px); }
+    float Advance(char32_t c, bool bold, float px) override { return Face(bold).Advance(c, px); }
+    float Kerning(char32_t a, char32_t b, bool bold, float px) override { return Face(bold).Kerning(a, b, px); }
+    const FontFace& Face(bool bold) const { return bold ? bold_ : regular_; }
+
+private:
+    const FontFace& regular_;
+    const FontFace& bold_;
+};
+
+// The point where a ray from `centre` at `angle` leaves the rectangle.
+Vec2 RayToEdge(const UiRect& r, Vec2 centre, float angle) {
+    Vec2 d(std::cos(angle), std::sin(angle));
+    float t = 1e30f;
+    if (d.x > 1e-6f) t = std::min(t, (r.max.x - centre.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, (r.min.x - centre.x) / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (r.max.y - centre.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, (r.min.y - centre.y) / d.y);
+    if (t > 1e29f) t = 0;
+    return centre + d * std::max(0.0f, t);
+}
+
+}  // namespace
+
+struct UiPainter::Frame {
+    Engine& engine;
+    RenderAssets& assets;
+    std::unordered_map<const Graphic*, Color> tints;
+};
+
+UiPainter::UiPainter() = default;
+UiPainter::~UiPainter() = default;
+
+bool UiPainter::Init(std::string& error) {
+    if (!batch_.Init(error)) return false;
+    atlas_ = std::make_unique<GlyphAtlas>();
+    return true;
+}
+
+void UiPainter::Draw(Engine& engine, RenderAssets& assets, int width, int height) {
+    UiSystem* ui = UiSystem::Of(engine);
+    const UiLayout& layout = ui ? ui->layout() : fallbackLayout_;
+
+    std::vector<Canvas*> canvases = UiLayout::RootCanvases(engine);
+    std::erase_if(canvases, [](Canvas* c) { return !c->enabled || !c->gameObject().activeInHierarchy(); });
+    if (canvases.empty()) return;
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+
+    Frame f{engine, assets, {}};
+    for (Selectable* s : engine.scene().FindAll<Selectable>())
+        if (s->enabled)
+            if (Graphic* g = s->TargetGraphic()) f.tints[g] = s->TintColor();
+
+    batch_.Begin(width, height);
+    for (Canvas* canvas : canvases) {
+        layout.VisitCanvas(engine, canvas->gameObject(), false, [&](const GameObject& o, const Mat4& m, const UiRect& r) {
+            const float alpha = GroupAlpha(o);
+            if (alpha <= 0) return false;  // the whole subtree is invisible
+            for (const auto& c : o.components()) {
+                auto* g = dynamic_cast<const Graphic*>(c.get());
+                if (!g || !g->enabled || g->isRemoved()) continue;
+                Color color = g->color;
+                if (auto t = f.tints.find(g); t != f.tints.end()) color = Multiply(color, t->second);
+                color.a *= alpha;
+                if (auto* image = dynamic_cast<const Image*>(g)) DrawImage(f, *image, m, r, color);
+                else if (auto* text = dynamic_cast<const Text*>(g)) DrawText(f, *text, m, r, color, alpha);
+            }
+            return true;
+        });
+    }
+    batch_.Flush();
+}
+
+void UiPainter::DrawImage(Frame& f, const Image& image, const Mat4& m, const UiRect& rect, Color color) {
+    const GpuTexture* texture = f.assets.Texture(f.engine, image.sprite);
+    batch_.SetTexture(texture ? texture->id() : batch_.whiteTexture(), false);
+
+    UiRect r = rect;
+    if (texture && image.preserveAspect && texture->height() > 0 && r.height() > 0) {
+        float want = static_cast<float>(texture->width()) / static_cast<float>(texture->height());
+        Vec2 c = r.centre();
+        Vec2 half = r.size() * 0.5f;
+        if (r.width() / r.height() > want) half.x = half.y * want;
+        else half.y = half.x / want;
+        r = UiRect{c - half, c + half};
+    }
+    Vec2 uvMax(1, 1);
+    if (texture && image.type == ImageType::Tiled) {
+        float s = glm::length(Vec3(m[0]));  // pixels per unit
+        uvMax = r.size() * s / Vec2(static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    }
+    auto uvAt = [&](Vec2 p) {
+        Vec2 t = r.size().x > 0 && r.size().y > 0 ? (p - r.min) / r.size() : Vec2(0, 0);
+        return t * uvMax;
+    };
+    auto quad = [&](const UiRect& q) {
+        std::array<Vec2, 4> p{Vec2(q.min.x, q.min.y), Vec2(q.min.x, q.max.y), Vec2(q.max.x, q.max.y), Vec2(q.max.x, q.min.y)};
+        std::array<Vec2, 4> uv{uvAt(p[0]), uvAt(p[1]), uvAt(p[2]), uvAt(p[3])};
+        for (auto& v : p) v = ToScreen(m, v);
+        batch_.Quad(p, uv, color);
+    };
+
+    if (image.type != ImageType::Filled || image.fillAmount() >= 1) {
+        quad(r);
+        return;
+    }
+    const float amount = Clamp01(image.fillAmount());
+    if (amount <= 0) return;
+    const int origin = image.fillOrigin;
+    if (image.fillMethod == FillMethod::Horizontal || image.fillMethod == FillMethod::Vertical) {
+        UiRect q = r;
+        if (image.fillMethod == FillMethod::Horizontal) {
+            float w = r.width() * amount;
+            if (origin == 1) q.min.x = r.max.x - w;
+            else q.max.x = r.min.x + w;
+        } else {
+            float h = r.height() * amount;
+            if (origin == 1) q.min.y = r.max.y - h;
+            else q.max.y = r.min.y + h;
+        }
+        quad(q);
+        return;
+    }
+
+    // Radial fills: a fan around a centre, sweeping from the origin side.
+    Vec2 centre = r.centre();
+    float start = 0, sweep = 2 * kPi;
+    if (image.fillMethod == FillMethod::Radial90) {
+        const Vec2 corners[4] = {r.min, Vec2(r.min.x, r.max.y), r.max, Vec2(r.max.x, r.min.y)};
+        centre = corners[std::clamp(origin, 0, 3)];
+        start = std::array<float, 4>{0, -kPi / 2, kPi, kPi / 2}[static_cast<std::size_t>(std::clamp(origin, 0, 3))];
+        sweep = kPi / 2;
+    } else if (image.fillMethod == FillMethod::Radial180) {
+        const Vec2 mids[4] = {Vec2(centre.x, r.min.y), Vec2(r.min.x, centre.y), Vec2(centre.x, r.max.y), Vec2(r.max.x, centre.y)};
+        centre = mids[std::clamp(origin, 0, 3)];
+        start = std::array<float, 4>{0, kPi / 2, kPi, -kPi / 2}[static_cast<std::size_t>(std::clamp(origin, 0, 3))];
+        sweep = kPi;
+    } else {
+        start = std::array<float, 4>{-kPi / 2, 0, kPi / 2, kPi}[static_cast<std::size_t>(std::clamp(origin, 0, 3))];
+    }
+    // Clockwise sweeps run towards smaller angles; Radial90/180 start at the edge that
+    // clockwise filling leaves first.
+    float direction = image.fillClockwise ? -1.0f : 1.0f;
+    if (image.fillMethod != FillMethod::Radial360 && image.fillClockwise) start += sweep;
+    const float total = sweep * amount;
+    const int steps = std::max(2, static_cast<int>(std::ceil(total / (2 * kPi) * 96)));
+    Vec2 prev = RayToEdge(r, centre, start);
+    for (int i = 1; i <= steps; ++i) {
+        float a = start + direction * total * static_cast<float>(i) / static_cast<float>(steps);
+        Vec2 next = RayToEdge(r, centre, a);
+        std::array<Vec2, 3> p{centre, prev, next};
+        std::array<Vec2, 3> uv{uvAt(p[0]), uvAt(p[1]), uvAt(p[2])};
+        for (auto& v : p) v = ToScreen(m, v);
+        batch_.Triangle(p, uv, color);
+        prev = next;
+    }
+}
+
+void UiPainter::DrawText(Frame& f, const Text& text, const Mat4& m, const UiRect& rect, Color color, float alpha) {
+    if (text.text.empty() || color.a <= 0) return;
+    const bool styleBold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
+    const bool styleItalic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
+    const FontFace* regular = f.assets.Font(f.engine, text.font, false);
+    const FontFace* bold = f.assets.Font(f.engine, text.font, true);
+    if (!regular || !bold) return;
+
+    // Lay out in screen pixels so glyphs are rendered at the size they show at.
+    const float s = glm::length(Vec3(m[0]));
+    if (!(s > 0)) return;
+    std::vector<TextRun> runs = ParseRichText(text.text, text.richText);
+    for (TextRun& run : runs) {
+        if (run.size) run.size = std::max(1.0f, std::round(*run.size * s));
+        if (run.color) run.color->a *= alpha;  // colour tags still fade with their groups
+    }
+    TextLayoutStyle style;
+    style.box = UiRect{rect.min * s, rect.max * s};
+    style.fontPx = std::max(1.0f, std::round(static_cast<float>(text.fontSize) * s));
+    style.color = color;
+    style.bold = styleBold;
+    style.italic = styleItalic;
+    style.alignment = text.alignment;
+    style.lineSpacing = text.lineSpacing;
+    FacePair faces(*regular, *bold);
+    TextBlock block = LayOutText(runs, style, faces);
+
+    const Mat4 toScreen = m * glm::scale(Mat4(1.0f), Vec3(1 / s, 1 / s, 1));
+    batch_.SetTexture(atlas_->texture().id(), true);
+    for (const LaidGlyph& g : block.glyphs) {
+        const FontFace& face = faces.Face(g.bold);
+        const int px = std::max(1, static_cast<int>(std::lround(g.px)));
+        const AtlasGlyph* a = atlas_->Find(face, g.code, px);
+        if (!a) {
+            // The atlas is full: draw what uses it, then start it afresh.
+            batch_.Flush();
+            atlas_->Clear();
+            a = atlas_->Find(face, g.code, px);
+            if (!a) continue;
+        }
+        if (a->width == 0) continue;
+        const float x0 = g.origin.x + static_cast<float>(a->offsetX);
+        const float top = g.origin.y - static_cast<float>(a->offsetY);
+        const float x1 = x0 + static_cast<float>(a->width);
+        const float bottom = top - static_cast<float>(a->height);
+        const float slant = g.italic ? kItalicSlant : 0;
+        auto at = [&](float x, float y) { return ToScreen(toScreen, Vec2(x + slant * (y - g.origin.y), y)); };
+        batch_.Quad({at(x0, bottom), at(x0, top), at(x1, top), at(x1, bottom)},
+                    {Vec2(a->uvMin.x, a->uvMax.y), a->uvMin, Vec2(a->uvMax.x, a->uvMin.y), a->uvMax}, g.color);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,847 @@
+#include "platform/scenefile/scene_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/scene.hpp"
+#include "platform/scenefile/action_list.hpp"
+#include "platform/scenefile/asset_path.hpp"
+#include "platform/scenefile/content_files.hpp"
+#include "platform/scenefile/json_location.hpp"
+#include "platform/scenefile/spelling.hpp"
+#include "platform/scenefile/strict_json.hpp"
+#include "platform/scenefile/type_registry.hpp"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+namespace {
+
+const std::vector<std::string_view> kSceneKeys = {"name", "templates", "objects"};
+// In the order of ReadObject's key slots.
+const std::vector<std::string_view> kObjectKeys = {"id",       "name",  "tag",  "layer",      "active",  "position",
+                                                   "rotation", "scale", "rect", "components", "children"};
+const std::vector<std::string_view> kRectKeys = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"};
+const std::vector<std::string_view> kActionKeys = {"target", "component", "call", "arg"};
+
+bool Contains(const std::vector<std::string_view>& list, std::string_view s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+std::string Describe(const Json& v) { return codec::DescribeJson(v); }
+
+std::string KeyList(const std::vector<std::string_view>& keys) {
+    std::string s;
+    for (std::size_t i = 0; i < keys.size(); ++i) s += (i ? ", \"" : "\"") + std::string(keys[i]) + "\"";
+    return s;
+}
+
+const Json* Member(const Json& object, std::string_view key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+// Objects found by the IDs that references use, within one scope: the scene's own objects
+// or the objects of one template.
+struct Scope {
+    std::string file;
+    std::string templateName;  // empty for the scene's objects
+    std::unordered_map<std::string, GameObject*> ids;
+    std::unordered_map<std::string, std::string> idPointers;  // where each id was given
+    struct PathEntry {
+        GameObject* plain = nullptr;  // the first object without an id at this path
+        int plainCount = 0;
+        std::string id;  // the id of an object at this path that has one
+    };
+    std::unordered_map<std::string, PathEntry> paths;
+};
+
+// A component whose fields are set once every object exists.
+struct PendingComponent {
+    Component* component;
+    const TypeInfo* type;
+    const Json* entry;
+    std::string pointer;
+    Scope* scope;
+};
+
+struct TemplateUnit {
+    enum class State { Pending, Loading, Ready, Failed };
+    std::string name;
+    std::string pointer;  // of its object inside the file
+    const Json* json = nullptr;
+    Json owned;  // the document of a template file
+    State state = State::Pending;
+    std::string failure;  // why it cannot be used, once Failed
+    GameObject* root = nullptr;
+    Scope scope;
+};
+
+bool HasComponentOf(const GameObject& o, const TypeInfo& type, Component** found = nullptr) {
+    for (const auto& c : o.components()) {
+        if (c->isRemoved() || !type.isInstance || !type.isInstance(*c)) continue;
+        if (found) *found = c.get();
+        return true;
+    }
+    return false;
+}
+
+std::string OperationNames(const TypeInfo& type) {
+    std::string names;
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (const auto& op : t->operations) names += (names.empty() ? "" : ", ") + op.name;
+    return names.empty() ? " (it has no operations)" : " (it has: " + names + ")";
+}
+
+std::string ArgName(ArgKind kind, const OperationInfo* op) {
+    switch (kind) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Bool: return "true or false";
+        case ArgKind::Int: return "an integer";
+        case ArgKind::Float: return "a number";
+        case ArgKind::String: return "a string";
+        case ArgKind::Object: return "an object reference {\"ref\": ID}";
+        case ArgKind::Component: {
+            const TypeInfo* t = op ? codec::RegisteredTypeOf(op->argComponentType) : nullptr;
+            return "a component reference {\"ref\": ID, \"component\": \"" + (t ? t->name : std::string("TYPE")) + "\"}";
+        }
+    }
+    return "an argument";
+}
+
+}  // namespace
+
+class SceneReader::Impl {
+public:
+    Impl(Scene& scene, const ContentFiles& content, std::vector<LoadProblem>& problems)
+        : scene_(scene), content_(content), problems_(problems) {}
+
+    void Read(const Json& doc, const std::string& file, std::string_view expectedName);
+
+private:
+    class Context;
+
+    void Problem(const std::string& file, std::string location, std::string message) {
+        problems_.push_back({file, std::move(location), std::move(message)});
+    }
+
+    GameObject* ReadObject(const Json& j, const std::string& ptr, Scope& scope, Transform* parent,
+                           const std::string& parentPath, int depth, bool asTemplate,
+                           std::vector<PendingComponent>& pending);
+    void RegisterIds(const Json* id, const std::string& ptr, const std::string& path, GameObject& o, Scope& scope);
+    void ReadRect(const Json& j, const std::string& ptr, GameObject& o, const Scope& scope);
+    bool ReadNumbers(const Json& v, const std::string& ptr, std::string_view key, float* out, int count,
+                     const Scope& scope);
+    const std::vector<const FieldInfo*>& FieldsOf(const TypeInfo& type);
+    void ReadComponent(const Json& entry, const std::string& ptr, GameObject& o, Scope& scope,
+                       std::vector<PendingComponent>& pending);
+    void ReadFields(const PendingComponent& p);
+
+    GameObject* Template(const std::string& name, FieldError& e);
+    TemplateUnit* OpenTemplateFile(const std::string& name, FieldError& e);
+    GameObject* Lookup(const Scope& scope, const Json& id, FieldError& e);
+    // " (did you mean 'X'?)" while the file's allowance of hints lasts: a file full of
+    // mistakes must not make the loader compare every word with every candidate.
+    std::string Hint(std::string_view word, const std::vector<std::string_view>& candidates) {
+        if (hintsLeft_ <= 0) return {};
+        --hintsLeft_;
+        return DidYouMean(word, candidates);
+    }
+    std::string TypeHint(std::string_view typeName);
+
+    Scene& scene_;
+    const ContentFiles& content_;
+    std::vector<LoadProblem>& problems_;
+    std::map<std::string, std::unique_ptr<TemplateUnit>, std::less<>> templates_;
+    std::vector<TemplateUnit*> loading_;  // templates being read, outermost first
+    std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> fields_;  // base fields first
+    int hintsLeft_ = 64;
+};
+
+// What component fields see while being read: references resolve in one scope.
+class SceneReader::Impl::Context : public FieldReadContext {
+public:
+    Context(Impl& reader, Scope& scope) : r_(reader), scope_(scope) {}
+
+    // Problems beyond the first one a read reports (action lists report every bad entry).
+    std::vector<FieldError> extra;
+
+    bool ResolveObject(const Json& v, GameObject*& out, FieldError& e) override {
+        out = nullptr;
+        if (v.is_null()) return true;
+        if (!v.is_object()) {
+            e.message = "expected an object reference {\"ref\": ID} or {\"template\": NAME} or null, got " + Describe(v);
+            return false;
+        }
+        const Json* ref = Member(v, "ref");
+        const Json* tmpl = Member(v, "template");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (it.key() == "ref" || it.key() == "template") continue;
+            e.where = PointerKey("", it.key());
+            e.message = it.key() == "component"
+                            ? "this field holds an object, not a component; leave out \"component\""
+                            : "unknown key " + Quoted(it.key()) + " in an object reference";
+            return false;
+        }
+        if (ref && tmpl) {
+            e.message = "an object reference has either \"ref\" or \"template\", not both";
+            return false;
+        }
+        if (ref) {
+            out = r_.Lookup(scope_, *ref, e);
+            return out != nullptr;
+        }
+        if (tmpl) return ReadTemplate(*tmpl, out, e);
+        e.message = "an object reference needs \"ref\" or \"template\"";
+        return false;
+    }
+
+    bool ResolveComponent(const Json& v, const TypeInfo& expected, Component*& out, FieldError& e) override {
+        out = nullptr;
+        if (v.is_null()) return true;
+        if (!v.is_object()) {
+            e.message = "expected a component reference {\"ref\": ID, \"component\": \"" + expected.name +
+                        "\"} or null, got " + Describe(v);
+            return false;
+        }
+        const Json* ref = Member(v, "ref");
+        const Json* tmpl = Member(v, "template");
+        const Json* type = Member(v, "component");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (it.key() == "ref" || it.key() == "template" || it.key() == "component") continue;
+            e.where = PointerKey("", it.key());
+            e.message = "unknown key " + Quoted(it.key()) + " in a component reference";
+            return false;
+        }
+        if ((ref != nullptr) == (tmpl != nullptr)) {
+            e.message = ref ? "a component reference has either \"ref\" or \"template\", not both"
+                            : "a component reference needs \"ref\" and \"component\"";
+            return false;
+        }
+        if (!type) {
+            e.message = "a component reference needs \"component\": {\"ref\": ID, \"component\": \"" + expected.name +
+                        "\"}";
+            return false;
+        }
+        if (!type->is_string()) {
+            e.where = "/component";
+            e.message = "expected a component type name, got " + Describe(*type);
+            return false;
+        }
+        const std::string& typeName = type->get_ref<const std::string&>();
+        const TypeInfo* named = TypeRegistry::Global().Find(typeName);
+        if (!named) {
+            e.where = "/component";
+            e.message = "unknown component type " + Quoted(typeName) + r_.TypeHint(typeName);
+            return false;
+        }
+        if (!named->IsA(expected)) {
+            e.where = "/component";
+            e.message = "this field takes a " + expected.name + " component; " + named->name + " is not one";
+            return false;
+        }
+        GameObject* o = nullptr;
+        if (ref) {
+            o = r_.Lookup(scope_, *ref, e);
+            if (!o) return false;
+        } else if (!ReadTemplate(*tmpl, o, e)) {
+            return false;
+        }
+        if (!HasComponentOf(*o, *named, &out)) {
+            e.message = "object " + Quoted(o->path()) + " has no " + named->name + " component";
+            return false;
+        }
+        return true;
+    }
+
+    bool CheckAssetPath(const std::string& path, FieldError& e) override {
+        std::string why = AssetPathProblem(path);
+        if (why.empty()) return true;
+        e.message = "unsafe asset path " + Quoted(path) + ": " + why;
+        return false;
+    }
+
+    bool ReadActions(const Json& v, ActionList& out, FieldError& e) override {
+        if (v.is_null()) {
+            out.actions.clear();
+            return true;
+        }
+        if (!v.is_array()) {
+            e.message = "expected an action list (an array of {\"target\", \"call\"} entries), got " + Describe(v);
+            return false;
+        }
+        std::vector<Action> actions;
+        std::vector<FieldError> errors;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            Action a;
+            FieldError entryError;
+            if (ReadAction(v[i], a, entryError)) {
+                actions.push_back(std::move(a));
+            } else {
+                entryError.where = PointerIndex("", i) + entryError.where;
+                errors.push_back(std::move(entryError));
+            }
+        }
+        if (errors.empty()) {
+            out.actions = std::move(actions);
+            return true;
+        }
+        e = errors.front();
+        extra.insert(extra.end(), errors.begin() + 1, errors.end());
+        return false;
+    }
+
+private:
+    bool ReadTemplate(const Json& name, GameObject*& out, FieldError& e) {
+        if (!name.is_string()) {
+            e.where = "/template";
+            e.message = "expected a template name, got " + Describe(name);
+            return false;
+        }
+        out = r_.Template(name.get_ref<const std::string&>(), e);
+        return out != nullptr;
+    }
+
+    bool ReadAction(const Json& entry, Action& a, FieldError& e) {
+        if (!entry.is_object()) {
+            e.message = "expected an action {\"target\": ID, \"call\": OPERATION}, got " + Describe(entry);
+            return false;
+        }
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            if (Contains(kActionKeys, it.key())) continue;
+            e.where = PointerKey("", it.key());
+            e.message = "unknown key " + Quoted(it.key()) + " in an action (an action has " + KeyList(kActionKeys) +
+                        ")" + r_.Hint(it.key(), kActionKeys);
+            return false;
+        }
+        const Json* target = Member(entry, "target");
+        const Json* call = Member(entry, "call");
+        const Json* component = Member(entry, "component");
+        const Json* arg = Member(entry, "arg");
+        if (!target || !call) {
+            e.message = std::string("an action needs ") + (!target ? "\"target\"" : "\"call\"");
+            return false;
+        }
+        GameObject* o = r_.Lookup(scope_, *target, e);
+        if (!o) {
+            e.where = "/target" + e.where;
+            return false;
+        }
+        if (!call->is_string()) {
+            e.where = "/call";
+            e.message = "expected an operation name, got " + Describe(*call);
+            return false;
+        }
+        const std::string& callName = call->get_ref<const std::string&>();
+        ArgKind kind = ArgKind::None;
+        const OperationInfo* op = nullptr;
+        if (component) {
+            if (!component->is_string()) {
+                e.where = "/component";
+                e.message = "expected a component type name, got " + Describe(*component);
+                return false;
+            }
+            const std::string& typeName = component->get_ref<const std::string&>();
+            const TypeInfo* type = TypeRegistry::Global().Find(typeName);
+            if (!type) {
+                e.where = "/component";
+                e.message = "unknown component type " + Quoted(typeName) + r_.TypeHint(typeName);
+                return false;
+            }
+            if (!HasComponentOf(*o, *type)) {
+                e.where = "/component";
+                e.message = "object " + Quoted(o->path()) + " has no " + type->name + " component";
+                return false;
+            }
+            op = type->FindOperation(callName);
+            if (!op) {
+                ArgKind ignored;
+                e.where = "/call";
+                e.message = type->name + " has no operation " + Quoted(callName) + OperationNames(*type);
+                if (ActionList::IsObjectOperation(callName, ignored))
+                    e.message += "; " + callName + " is an operation of the object: leave out \"component\"";
+                return false;
+            }
+            kind = op->arg;
+            a.component = type;
+            a.operation = op;
+        } else {
+            if (!ActionList::IsObjectOperation(callName, kind)) {
+                e.where = "/call";
+                e.message = Quoted(callName) +
+                            " is not an operation of the object (that is SetActive); name a \"component\" to call "
+                            "one of its operations";
+                return false;
+            }
+            a.objectOperation = callName;
+        }
+        a.target = o->ref();
+        a.arg.kind = kind;
+        const std::string opName = callName;
+        if (!arg) {
+            if (kind == ArgKind::None || kind == ArgKind::Float) return true;
+            e.message = opName + " needs an argument: \"arg\": " + ArgName(kind, op);
+            return false;
+        }
+        a.hasArg = true;
+        FieldError argError;
+        bool ok = true;
+        switch (kind) {
+            case ArgKind::None:
+                e.where = "/arg";
+                e.message = opName + " takes no argument";
+                return false;
+            case ArgKind::Bool: ok = codec::ReadBool(*arg, a.arg.b, argError); break;
+            case ArgKind::Int: ok = codec::ReadInt(*arg, a.arg.i, argError); break;
+            case ArgKind::Float: ok = codec::ReadFloat(*arg, a.arg.f, argError); break;
+            case ArgKind::String: ok = codec::ReadString(*arg, a.arg.s, argError); break;
+            case ArgKind::Object: {
+                GameObject* target = nullptr;
+                ok = ResolveObject(*arg, target, argError);
+                if (ok && target) a.arg.object = target->ref();
+                break;
+            }
+            case ArgKind::Component: {
+                const TypeInfo* expected = codec::RegisteredTypeOf(op->argComponentType);
+                if (!expected) {
+                    argError.message = "the argument's component type is not registered";
+                    ok = false;
+                    break;
+                }
+                Component* c = nullptr;
+                ok = ResolveComponent(*arg, *expected, c, argError);
+                if (ok && c) a.arg.component = c->ref();
+                break;
+            }
+        }
+        if (ok) return true;
+        e.where = "/arg" + argError.where;
+        e.message = "wrong argument for " + opName + " (it takes " + ArgName(kind, op) + "): " + argError.message;
+        return false;
+    }
+
+    Impl& r_;
+    Scope& scope_;
+};
+
+// ---- Reading ---------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string_view> TypeNames() {
+    std::vector<std::string_view> names;
+    for (const TypeInfo* t : TypeRegistry::Global().All()) names.push_back(t->name);
+    return names;
+}
+
+}  // namespace
+
+void SceneReader::Impl::Read(const Json& doc, const std::string& file, std::string_view expectedName) {
+    if (!doc.is_object()) {
+        Problem(file, "", "a scene file holds one JSON object, got " + Describe(doc));
+        return;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (!Contains(kSceneKeys, it.key()))
+            Problem(file, PointerKey("", it.key()),
+                    "unknown key " + Quoted(it.key()) + " (a scene file has " + KeyList(kSceneKeys) + ")" +
+                        Hint(it.key(), kSceneKeys));
+
+    const Json* name = Member(doc, "name");
+    if (!name) Problem(file, "", "the scene has no \"name\"");
+    else if (!name->is_string()) Problem(file, "/name", "expected a string, got " + Describe(*name));
+    else if (!expectedName.empty() && name->get_ref<const std::string&>() != expectedName)
+        Problem(file, "/name",
+                "the scene is named " + Quoted(name->get_ref<const std::string&>()) + " but its file is for " +
+                    Quoted(expectedName));
+
+    if (const Json* templates = Member(doc, "templates")) {
+        if (!templates->is_object()) {
+            Problem(file, "/templates", "expected an object of named templates, got " + Describe(*templates));
+        } else {
+            for (auto it = templates->begin(); it != templates->end(); ++it) {
+                std::string ptr = PointerKey("/templates", it.key());
+                if (it.key().empty()) {
+                    Problem(file, ptr, "a template needs a name");
+                    continue;
+                }
+                auto unit = std::make_unique<TemplateUnit>();
+                unit->name = it.key();
+                unit->pointer = ptr;
+                unit->json = &it.value();
+                unit->scope.file = file;
+                templates_.emplace(it.key(), std::move(unit));
+            }
+        }
+    }
+
+    Scope sceneScope;
+    sceneScope.file = file;
+    std::vector<PendingComponent> pending;
+    if (const Json* objects = Member(doc, "objects")) {
+        if (!objects->is_array()) {
+            Problem(file, "/objects", "expected an array of objects, got " + Describe(*objects));
+        } else {
+            for (std::size_t i = 0; i < objects->size(); ++i)
+                ReadObject((*objects)[i], PointerIndex("/objects", i), sceneScope, nullptr, "", 1, false, pending);
+        }
+    }
+
+    // The file's own templates are read whether or not anything refers to them.
+    std::vector<std::string> own;
+    for (const auto& [n, unit] : templates_) own.push_back(n);
+    for (const std::string& n : own) {
+        FieldError ignored;  // a failed template has reported its own problems
+        Template(n, ignored);
+    }
+
+    for (const PendingComponent& p : pending) ReadFields(p);
+}
+
+GameObject* SceneReader::Impl::ReadObject(const Json& j, const std::string& ptr, Scope& scope, Transform* parent,
+                                          const std::string& parentPath, int depth, bool asTemplate,
+                                          std::vector<PendingComponent>& pending) {
+    if (!j.is_object()) {
+        Problem(scope.file, ptr, "expected an object, got " + Describe(j));
+        return nullptr;
+    }
+    if (depth > kMaxObjectDepth) {
+        Problem(scope.file, ptr, "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+        return nullptr;
+    }
+    // One pass over the keys; each known key lands in its slot (kObjectKeys order).
+    enum Key { kId, kName, kTag, kLayer, kActive, kPosition, kRotation, kScale, kRect, kComponents, kChildren, kKeyCount };
+    std::array<const Json*, kKeyCount> at{};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        std::size_t k = 0;
+        while (k < kKeyCount && key != kObjectKeys[k]) ++k;
+        if (k < kKeyCount) at[k] = &it.value();
+        else
+            Problem(scope.file, PointerKey(ptr, key),
+                    "unknown key " + Quoted(key) + " in an object" + Hint(key, kObjectKeys));
+    }
+
+    std::string name;
+    if (!at[kName]) Problem(scope.file, ptr, "the object has no \"name\"");
+    else if (!at[kName]->is_string()) Problem(scope.file, ptr + "/name", "expected a string, got " + Describe(*at[kName]));
+    else name = at[kName]->get_ref<const std::string&>();
+
+    GameObject& o = asTemplate ? scene_.CreateTemplateObject(name) : scene_.CreateObject(name, parent);
+    if (asTemplate && parent) o.transform().SetParent(parent, false);
+    std::string path = parentPath.empty() && !parent ? name : parentPath + "/" + name;
+    RegisterIds(at[kId], ptr, path, o, scope);
+
+    if (const Json* tag = at[kTag]) {
+        if (tag->is_string()) o.SetTag(tag->get<std::string>());
+        else Problem(scope.file, ptr + "/tag", "expected a string, got " + Describe(*tag));
+    }
+    if (const Json* layer = at[kLayer]) {
+        FieldError e;
+        int value = 0;
+        if (!codec::ReadInt(*layer, value, e)) Problem(scope.file, ptr + "/layer", e.message);
+        else if (value < 0 || value > 31)
+            Problem(scope.file, ptr + "/layer", "layer " + std::to_string(value) + " is outside 0..31");
+        else o.SetLayer(value);
+    }
+    if (const Json* active = at[kActive]) {
+        if (active->is_boolean()) o.SetActive(active->get<bool>());
+        else Problem(scope.file, ptr + "/active", "expected true or false, got " + Describe(*active));
+    }
+    float v[3];
+    if (const Json* p = at[kPosition]; p && ReadNumbers(*p, ptr, "/position", v, 3, scope))
+        o.transform().SetLocalPosition(Vec3(v[0], v[1], v[2]));
+    if (const Json* r = at[kRotation]; r && ReadNumbers(*r, ptr, "/rotation", v, 3, scope))
+        o.transform().SetLocalRotation(Euler(Vec3(v[0], v[1], v[2])));
+    if (const Json* sc = at[kScale]; sc && ReadNumbers(*sc, ptr, "/scale", v, 3, scope))
+        o.transform().SetLocalScale(Vec3(v[0], v[1], v[2]));
+    if (const Json* rect = at[kRect]) ReadRect(*rect, ptr + "/rect", o, scope);
+
+    if (const Json* components = at[kComponents]) {
+        if (!components->is_array()) {
+            Problem(scope.file, ptr + "/components", "expected an array of components, got " + Describe(*components));
+        } else {
+            std::string base = ptr + "/components";
+            for (std::size_t i = 0; i < components->size(); ++i)
+                ReadComponent((*components)[i], PointerIndex(base, i), o, scope, pending);
+        }
+    }
+    if (const Json* children = at[kChildren]) {
+        if (!children->is_array()) {
+            Problem(scope.file, ptr + "/children", "expected an array of objects, got " + Describe(*children));
+        } else {
+            std::string base = ptr + "/children";
+            for (std::size_t i = 0; i < children->size(); ++i)
+                ReadObject((*children)[i], PointerIndex(base, i), scope, &o.transform(), path, depth + 1, asTemplate,
+                           pending);
+        }
+    }
+    return &o;
+}
+
+void SceneReader::Impl::RegisterIds(const Json* id, const std::string& ptr, const std::string& path, GameObject& o,
+                                    Scope& scope) {
+    Scope::PathEntry& entry = scope.paths[path];
+    if (id) {
+        if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
+            Problem(scope.file, ptr + "/id", "expected a non-empty string, got " + Describe(*id));
+        } else {
+            const std::string& key = id->get_ref<const std::string&>();
+            auto [it, inserted] = scope.ids.try_emplace(key, &o);
+            if (inserted) scope.idPointers[key] = ptr;
+            else
+                Problem(scope.file, ptr + "/id",
+                        "duplicate id " + Quoted(key) + " (first given at " + Printable(scope.idPointers[key]) + ")");
+            if (entry.id.empty()) entry.id = key;
+            return;
+        }
+    }
+    if (entry.plainCount++ == 0) entry.plain = &o;
+}
+
+bool SceneReader::Impl::ReadNumbers(const Json& v, const std::string& ptr, std::string_view key, float* out, int count,
+                                    const Scope& scope) {
+    float values[4] = {0, 0, 0, 0};
+    FieldError e;
+    if (!codec::ReadFloats(v, values, count, count, e)) {
+        Problem(scope.file, ptr + std::string(key) + e.where, e.message);
+        return false;
+    }
+    std::copy(values, values + count, out);
+    return true;
+}
+
+void SceneReader::Impl::ReadRect(const Json& j, const std::string& ptr, GameObject& o, const Scope& scope) {
+    if (!j.is_object()) {
+        Problem(scope.file, ptr, "expected an object with " + KeyList(kRectKeys) + ", got " + Describe(j));
+        return;
+    }
+    RectLayout rect;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        Vec2* target = k == "anchorMin"          ? &rect.anchorMin
+                       : k == "anchorMax"        ? &rect.anchorMax
+                       : k == "pivot"            ? &rect.pivot
+                       : k == "anchoredPosition" ? &rect.anchoredPosition
+                       : k == "sizeDelta"        ? &rect.sizeDelta
+                                                 : nullptr;
+        if (!target) {
+            Problem(scope.file, PointerKey(ptr, k),
+                    "unknown key " + Quoted(k) + " in a rect (a rect has " + KeyList(kRectKeys) + ")" +
+                        Hint(k, kRectKeys));
+            continue;
+        }
+        float v[2];
+        if (ReadNumbers(it.value(), PointerKey(ptr, k), "", v, 2, scope)) *target = Vec2(v[0], v[1]);
+    }
+    o.rect = rect;
+}
+
+void SceneReader::Impl::ReadComponent(const Json& entry, const std::string& ptr, GameObject& o, Scope& scope,
+                                      std::vector<PendingComponent>& pending) {
+    if (!entry.is_object()) {
+        Problem(scope.file, ptr, "expected a component {\"type\": TYPE, ...}, got " + Describe(entry));
+        return;
+    }
+    const Json* type = Member(entry, "type");
+    if (!type) {
+        Problem(scope.file, ptr, "the component has no \"type\"");
+        return;
+    }
+    if (!type->is_string()) {
+        Problem(scope.file, ptr + "/type", "expected a component type name, got " + Describe(*type));
+        return;
+    }
+    const std::string& typeName = type->get_ref<const std::string&>();
+    const TypeInfo* info = TypeRegistry::Global().Find(typeName);
+    if (!info) {
+        Problem(scope.file, ptr + "/type", "unknown component type " + Quoted(typeName) + TypeHint(typeName));
+        return;
+    }
+    if (!info->factory) {
+        Problem(scope.file, ptr + "/type", "component type " + info->name + " is abstract and cannot be placed on an object");
+        return;
+    }
+    bool enabled = true;
+    if (const Json* e = Member(entry, "enabled")) {
+        if (e->is_boolean()) enabled = e->get<bool>();
+        else Problem(scope.file, ptr + "/enabled", "expected true or false, got " + Describe(*e));
+    }
+    Component& c = o.AddComponent(info->factory());
+    c.enabled = enabled;
+    pending.push_back({&c, info, &entry, ptr, &scope});
+}
+
+const std::vector<const FieldInfo*>& SceneReader::Impl::FieldsOf(const TypeInfo& type) {
+    auto found = fields_.try_emplace(&type);
+    std::vector<const FieldInfo*>& list = found.first->second;
+    if (found.second) type.ForEachField([&](const FieldInfo& f) { list.push_back(&f); });
+    return list;
+}
+
+void SceneReader::Impl::ReadFields(const PendingComponent& p) {
+    const std::string& file = p.scope->file;
+    const std::vector<const FieldInfo*>& fields = FieldsOf(*p.type);
+    // Fields are set in the order the type declares them, so that a field whose setter
+    // depends on another (a value clamped to a range) sees that one first.
+    std::vector<std::pair<std::size_t, const Json*>> given;
+    for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "type" || k == "enabled") continue;
+        std::size_t index = 0;
+        while (index < fields.size() && fields[index]->name != k) ++index;
+        if (index < fields.size()) {
+            given.emplace_back(index, &it.value());
+            continue;
+        }
+        std::vector<std::string_view> names;
+        for (const FieldInfo* f : fields) names.push_back(f->name);
+        Problem(file, PointerKey(p.pointer, k), p.type->name + " has no field " + Quoted(k) + Hint(k, names));
+    }
+    std::sort(given.begin(), given.end());
+    Context ctx(*this, *p.scope);
+    for (const auto& [index, value] : given) {
+        const FieldInfo& f = *fields[index];
+        FieldError e;
+        ctx.extra.clear();
+        bool ok = false;
+        try {
+            ok = f.read(*p.component, *value, ctx, e);
+        } catch (const std::exception& ex) {
+            e.where.clear();
+            e.message = std::string("setting the field failed: ") + Printable(ex.what(), 200);
+        }
+        if (ok && ctx.extra.empty()) continue;
+        std::string where = PointerKey(p.pointer, f.name);
+        if (!ok) Problem(file, where + e.where, e.message.empty() ? "expected " + f.typeName : e.message);
+        for (const FieldError& x : ctx.extra) Problem(file, where + x.where, x.message);
+    }
+}
+
+// ---- Templates and lookups ---------------------------------------------------------------
+
+std::string SceneReader::Impl::TypeHint(std::string_view typeName) { return hintsLeft_ > 0 ? Hint(typeName, TypeNames()) : std::string(); }
+
+GameObject* SceneReader::Impl::Template(const std::string& name, FieldError& e) {
+    TemplateUnit* unit = nullptr;
+    if (auto it = templates_.find(name); it != templates_.end()) unit = it->second.get();
+    else unit = OpenTemplateFile(name, e);
+    if (!unit) return nullptr;
+    switch (unit->state) {
+        case TemplateUnit::State::Ready: return unit->root;
+        case TemplateUnit::State::Failed: e.message = unit->failure; return nullptr;
+        case TemplateUnit::State::Loading: {
+            std::string chain;
+            bool inCycle = false;
+            for (const TemplateUnit* u : loading_) {
+                if (u == unit) inCycle = true;
+                if (inCycle) chain += u->name + " -> ";
+            }
+            e.message = "template " + Quoted(name) + " refers to itself (" + Printable(chain + name, 400) + ")";
+            return nullptr;
+        }
+        case TemplateUnit::State::Pending: break;
+    }
+    if (static_cast<int>(loading_.size()) >= kMaxTemplateChain) {
+        e.message = "templates refer to templates more than " + std::to_string(kMaxTemplateChain) + " levels deep";
+        return nullptr;
+    }
+    unit->state = TemplateUnit::State::Loading;
+    unit->scope.templateName = name;
+    loading_.push_back(unit);
+    std::vector<PendingComponent> pending;
+    unit->root = ReadObject(*unit->json, unit->pointer, unit->scope, nullptr, "", 1, true, pending);
+    for (const PendingComponent& p : pending) ReadFields(p);
+    loading_.pop_back();
+    if (!unit->root) {
+        unit->state = TemplateUnit::State::Failed;
+        unit->failure = "template " + Quoted(name) + " could not be read";
+        e.message = unit->failure;
+        return nullptr;
+    }
+    scene_.AddTemplate(name, *unit->root);
+    unit->state = TemplateUnit::State::Ready;
+    return unit->root;
+}
+
+TemplateUnit* SceneReader::Impl::OpenTemplateFile(const std::string& name, FieldError& e) {
+    auto unit = std::make_unique<TemplateUnit>();
+    unit->name = name;
+    std::string why = FileNameProblem(name);
+    std::string relative = "templates/" + name + ".json";
+    if (!why.empty()) {
+        unit->state = TemplateUnit::State::Failed;
+        unit->failure = "unknown template " + Quoted(name) + ": not among this file's templates, and not a file name (" +
+                        why + ")";
+    } else if (!content_.IsFile(relative)) {
+        unit->state = TemplateUnit::State::Failed;
+        unit->failure = "unknown template " + Quoted(name) + ": not among this file's templates, and there is no " +
+                        Printable(content_.Display(relative), 300);
+    } else {
+        unit->scope.file = content_.Display(relative);
+        std::string text, error;
+        if (!content_.ReadText(relative, text, error)) {
+            unit->state = TemplateUnit::State::Failed;
+            unit->failure = "template " + Quoted(name) + " cannot be read: " + error;
+        } else {
+            JsonParseResult parsed = ParseJsonStrict(text, kMaxJsonDepth);
+            for (JsonIssue& issue : parsed.issues)
+                Problem(unit->scope.file, std::move(issue.location), std::move(issue.message));
+            if (!parsed.ok) {
+                unit->state = TemplateUnit::State::Failed;
+                unit->failure = "template " + Quoted(name) + " is not valid JSON";
+            } else {
+                unit->owned = std::move(parsed.value);
+                unit->json = &unit->owned;
+            }
+        }
+    }
+    TemplateUnit* raw = unit.get();
+    templates_.emplace(name, std::move(unit));
+    return raw;
+}
+
+GameObject* SceneReader::Impl::Lookup(const Scope& scope, const Json& idValue, FieldError& e) {
+    if (!idValue.is_string()) {
+        e.message = "expected an id or path (a string), got " + Describe(idValue);
+        return nullptr;
+    }
+    const std::string& id = idValue.get_ref<const std::string&>();
+    if (auto it = scope.ids.find(id); it != scope.ids.end()) return it->second;
+    std::string inTemplate = scope.templateName.empty() ? "" : " in template " + Quoted(scope.templateName);
+    if (auto it = scope.paths.find(id); it != scope.paths.end()) {
+        const Scope::PathEntry& entry = it->second;
+        if (entry.plainCount == 1) return entry.plain;
+        if (entry.plainCount > 1) {
+            e.message = "the path " + Quoted(id) + " names " + std::to_string(entry.plainCount) + " objects" +
+                        inTemplate + "; give the one you mean an \"id\"";
+            return nullptr;
+        }
+        e.message = "the object at " + Quoted(id) + " has the id " + Quoted(entry.id) + "; refer to it by its id";
+        return nullptr;
+    }
+    std::vector<std::string_view> candidates;
+    if (hintsLeft_ > 0) {
+        for (const auto& [k, v] : scope.ids) candidates.push_back(k);
+        for (const auto& [k, v] : scope.paths)
+            if (v.plainCount > 0) candidates.push_back(k);
+    }
+    e.message = "no object with the id or path " + Quoted(id) + inTemplate + Hint(id, candidates);
+    return nullptr;
+}
+
+// ---- SceneReader -------------------------------------------------------------------------
+
+SceneReader::SceneReader(Scene& scene, const ContentFiles& content, std::vector<LoadProblem>& problems)
+    : impl_(std::make_unique<Impl>(scene, content, problems)) {}
+
+SceneReader::~SceneReader() = default;
+
+void SceneReader::Read(const Json& document, const std::string& file, std::string_view expectedName) {
+    impl_->Read(document, file, expectedName);
+}
+
+}  // namespace engine

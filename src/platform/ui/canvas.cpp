@@ -1,0 +1,35 @@
+#include "platform/ui/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+bool UsablePositive(float v) { return std::isfinite(v) && v > 0; }
+}  // namespace
+
+float Canvas::ScaleFor(Vec2 screen) const {
+    float scale = 1;
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
+        scale = scaleFactor;
+    } else if (UsablePositive(referenceResolution.x) && UsablePositive(referenceResolution.y) &&
+               UsablePositive(screen.x) && UsablePositive(screen.y)) {
+        float byWidth = screen.x / referenceResolution.x;
+        float byHeight = screen.y / referenceResolution.y;
+        switch (screenMatchMode) {
+            case ScreenMatchMode::MatchWidthOrHeight: {
+                // A blend in log space, so that halving one side and doubling the other at
+                // a match of 0.5 keeps the scale.
+                float t = Clamp01(std::isfinite(matchWidthOrHeight) ? matchWidthOrHeight : 0);
+                scale = std::exp2(LerpUnclamped(std::log2(byWidth), std::log2(byHeight), t));
+                break;
+            }
+            case ScreenMatchMode::Expand: scale = std::min(byWidth, byHeight); break;
+            case ScreenMatchMode::Shrink: scale = std::max(byWidth, byHeight); break;
+        }
+    }
+    return UsablePositive(scale) ? scale : 1;
+}
+
+}  // namespace engine

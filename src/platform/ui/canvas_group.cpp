@@ -1,0 +1,54 @@
+#include "platform/ui/canvas_group.hpp"
+
+#include "platform/core/game_object.hpp"
+
+namespace engine {
+
+namespace {
+
+// Calls f on each counting group from `object` up; f returns false to stop.
+template <class F>
+void ForEachGroup(const GameObject& object, F&& f) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (o.isLive() && !o.activeInHierarchy()) continue;
+        bool stop = false;
+        for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+            if (!g->enabled) continue;
+            if (!f(*g)) return;
+            stop = stop || g->ignoreParentGroups;
+        }
+        if (stop) return;
+    }
+}
+
+}  // namespace
+
+float GroupAlpha(const GameObject& object) {
+    float alpha = 1;
+    ForEachGroup(object, [&](const CanvasGroup& g) {
+        alpha *= Clamp01(g.alpha);
+        return true;
+    });
+    return alpha;
+}
+
+bool GroupsAllowInteraction(const GameObject& object) {
+    bool allowed = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) {
+        allowed = g.interactable;
+        return allowed;
+    });
+    return allowed;
+}
+
+bool GroupsBlockRaycasts(const GameObject& object) {
+    bool blocks = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) {
+        blocks = g.blocksRaycasts;
+        return blocks;
+    });
+    return blocks;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+
+namespace engine {
+
+// Something drawn in a UI rectangle. A raycast target catches pointers inside its
+// rectangle, above the graphics drawn before it.
+class Graphic : public Component {
+public:
+    Color color;
+    bool raycastTarget = true;
+
+protected:
+    Graphic() = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <span>
+
+#include "platform/scenefile/type_registry.hpp"
+#include "platform/ui/graphic.hpp"
+
+namespace engine {
+
+enum class ImageType { Simple, Sliced, Tiled, Filled };
+inline std::span<const char* const> EnumNames(ImageType) {
+    static constexpr const char* names[] = {"Simple", "Sliced", "Tiled", "Filled"};
+    return names;
+}
+
+enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+inline std::span<const char* const> EnumNames(FillMethod) {
+    static constexpr const char* names[] = {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
+    return names;
+}
+
+// A picture stretched over its rectangle, tinted by color. Without a sprite it is a
+// plain rectangle of the colour. Filled images show fillAmount (0..1) of the picture.
+class Image : public Graphic {
+public:
+    AssetPath sprite;
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
+
+private:
+    friend void RegisterUiTypes();
+    float fillAmount_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "platform/scenefile/type_registry.hpp"
+#include "platform/ui/graphic.hpp"
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                        LowerLeft, LowerCenter, LowerRight };
+inline std::span<const char* const> EnumNames(TextAnchor) {
+    static constexpr const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    return names;
+}
+
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+inline std::span<const char* const> EnumNames(FontStyle) {
+    static constexpr const char* names[] = {"Normal", "Bold", "Italic", "BoldAndItalic"};
+    return names;
+}
+
+// A string drawn inside its rectangle; with richText, markup tags in it (<b>, <color=...>)
+// style parts of it when drawn. Text takes no pointers by default, so labels never hide
+// what lies beneath them.
+class Text : public Graphic {
+public:
+    Text() {
+        color = Color{0.196f, 0.196f, 0.196f, 1};
+        raycastTarget = false;
+    }
+
+    std::string text;
+    AssetPath font;  // empty: the default font
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    float lineSpacing = 1;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = true;
+
+    void SetText(std::string value) { text = std::move(value); }
+};
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace game {
+
+// Which carousel entry was tapped last; lives for the whole process.
+struct ScreenData {
+    static int _currentLvl;
+};
+
+}  // namespace game

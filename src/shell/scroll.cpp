@@ -1,0 +1,120 @@
+#include "shell/scroll.hpp"
+
+#include <cmath>
+
+#include "platform/core/engine.hpp"
+#include "platform/input/input.hpp"
+#include "platform/scenefile/instantiate.hpp"
+#include "platform/ui/button.hpp"
+#include "shell/prefs.hpp"
+#include "shell/screen_data.hpp"
+
+namespace game {
+
+using namespace engine;
+
+int Scroll::childCount() const { return transform().childCount(); }
+
+void Scroll::SetDisplayPos(float p) {
+    _displayPos = p;
+    Transform& row = transform();
+    for (int i = 0; i < row.childCount(); ++i) {
+        Transform* child = row.GetChild(i);
+        Vec3 local = child->localPosition();
+        local.x = p + distance * static_cast<float>(i);
+        child->SetLocalPosition(local);
+        float t = distance != 0 ? std::abs(local.x) / distance : 1.0f;
+        child->SetLocalScale(Vec3(Lerp(maxScale, minScale, t)));
+    }
+}
+
+void Scroll::SetPos(float v) {
+    float n = static_cast<float>(childCount());
+    float low = distance * (1 - n) - edgeError;
+    float high = edgeError;
+    _pos = low <= high ? Clamp(v, low, high) : high;
+}
+
+void Scroll::OnStart() {
+    currentSelectedLevel.reset();
+    Ref<Scroll> self = refAs<Scroll>();
+    for (const Ref<GameObject>& entry : games) {
+        GameObject* tmpl = entry.get();
+        if (!tmpl) continue;
+        GameObject* clone = Instantiate(*tmpl, &transform());
+        if (!clone) continue;
+        float c = static_cast<float>(childCount());
+        clone->transform().SetLocalPosition(Vec3(distance * (c - 1), 0, 0));
+        Button* button = clone->GetComponentInChildren<Button>(true);
+        if (!button) continue;
+        Ref<GameObject> target = clone->ref();
+        button->AddListener([self, target] {
+            if (Scroll* scroll = self.get()) scroll->CheckForLevelCenter(target.get());
+        });
+    }
+    float s = -distance * static_cast<float>(ScreenData::_currentLvl);
+    SetDisplayPos(s);
+    SetPos(s);
+    moved = true;
+    prevPos = s;
+}
+
+void Scroll::OnFrame() {
+    Input* input = Input::Of(engine());
+    SetDisplayPos(Lerp(_displayPos, _pos, speed * engine().time().deltaTime()));
+    if (!input) return;
+    bool touchBegan = false;
+    for (const Touch& t : input->touches())
+        if (t.phase == TouchPhase::Began) touchBegan = true;
+    if (input->GetMouseButtonDown(0) || touchBegan) prevPos = input->mousePosition().x;
+    bool held = input->GetMouseButton(0);  // touch 0 drives the primary button
+    if (!held && !moved && std::abs(_displayPos - _pos) <= 1 / snapDelay) EndDrag();
+    if (held) {
+        SetPos(_pos + (input->mousePosition().x - prevPos) * sensitivity);
+        moved = false;
+    }
+}
+
+void Scroll::EndDrag() {
+    float n = static_cast<float>(childCount());
+    float k = distance != 0 ? RoundHalfEven(_pos / distance) : 0;
+    k = Clamp(k, 1 - n, 0);
+    SetPos(distance * k);
+    moved = true;
+}
+
+void Scroll::CheckForLevelCenter(GameObject* obj) {
+    if (!obj) return;
+    float r = RoundHalfEven(obj->transform().localPosition().x);
+    if (r == 0 || (r > -10 && r < 10)) Play(obj);
+    else StartRoutine(MoveToCenter(obj->ref()));
+}
+
+Routine Scroll::MoveToCenter(Ref<GameObject> obj) {
+    GameObject* entry = obj.get();
+    if (!entry) co_return;
+    float startPos = _pos;
+    float destinationPos = entry->transform().localPosition().x;
+    SetPos(startPos - destinationPos);
+    co_await NextFrame();
+}
+
+void Scroll::Play(GameObject* obj) {
+    if (!obj) return;
+    int index = obj->transform().GetSiblingIndex();
+    ScreenData::_currentLvl = index;
+    if (std::abs(obj->transform().localPosition().x) > 10) return;
+    if (index >= static_cast<int>(viz.size()) || viz[static_cast<std::size_t>(index)].empty()) return;
+    const std::string& suffix = viz[static_cast<std::size_t>(index)];
+    ScreenManager* manager = script.get();
+    if (!manager) {
+        engine().log().Error("Scroll on '" + gameObject().path() + "': script is not set; cannot launch " + suffix);
+        return;
+    }
+    manager->Vibrate();
+    engine().log().Info("index: " + std::to_string(index) + "viz" + suffix);
+    Prefs(engine()).SetString("viz", suffix);
+    manager->StartLevel("Timer");
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "shell/screen_manager.hpp"
+
+namespace game {
+
+// The hub's carousel: a row of icons that glides behind the finger, snaps to whole
+// entries, draws the centred entry larger, and launches the centred entry when tapped.
+class Scroll : public engine::Component {
+public:
+    engine::Ref<ScreenManager> script;
+    float sensitivity = 1;
+    float speed = 0.1f;
+    float snapDelay = 0.1f;
+    float edgeError = 0;
+    float distance = 550;
+    float minScale = 1;
+    float maxScale = 1.5f;
+    std::vector<engine::Ref<engine::GameObject>> games;
+    std::vector<std::string> viz;
+    engine::Ref<engine::GameObject> currentSelectedLevel;
+
+    float displayPos() const { return _displayPos; }
+    void SetDisplayPos(float p);  // lays the row out
+    float pos() const { return _pos; }
+    void SetPos(float v);         // clamps to the row's ends
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    // Private in spirit; reachable for action lists and tests.
+    void EndDrag();
+    void CheckForLevelCenter(engine::GameObject* obj);
+    void Play(engine::GameObject* obj);
+
+    float _displayPos = 0;
+    float _pos = 0;
+    float prevPos = 0;
+    bool moved = false;
+
+private:
+    engine::Routine MoveToCenter(engine::Ref<engine::GameObject> obj);
+    int childCount() const;
+};
+
+}  // namespace game

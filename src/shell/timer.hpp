@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/core/component.hpp"
+#include "shell/screen_manager.hpp"
+
+namespace game {
+
+// The loader: as soon as it is created it loads "Viz" followed by the stored "viz".
+class Timer : public engine::Component {
+public:
+    engine::Ref<ScreenManager> script;
+    bool skip = false;
+
+    void OnCreate() override;
+};
+
+}  // namespace game

@@ -1,0 +1,257 @@
+// The sprout program itself, run as a user would, on fixture content.
+
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const fs::path kFixtures = fs::path(SPROUT_TEST_DIR) / "fixtures" / "headless";
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class SproutProgramTest : public ::testing::Test {
+protected:
+    SproutProgramTest() {
+        std::string pattern = ::testing::TempDir() + "sprout-program-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir = pattern;
+    }
+    ~SproutProgramTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs sprout with `args` in working folder `cwd`, stdout and stderr kept apart.
+    Outcome Sprout(std::vector<std::string> args, const fs::path& cwd = {}) {
+        fs::path out = dir / "stdout", err = dir / "stderr";
+        pid_t pid = fork();
+        if (pid == 0) {
+            // Headless, even where a display is around.
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int in = open("/dev/null", O_RDONLY);
+            dup2(o, 1);
+            dup2(e, 2);
+            dup2(in, 0);
+            std::vector<char*> argv{const_cast<char*>(SPROUT_BINARY)};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(SPROUT_BINARY, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Outcome r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = Read(out);
+        r.err = Read(err);
+        return r;
+    }
+
+    std::string Content() const { return (kFixtures / "content").string(); }
+    std::string Fixture(const char* name) const { return (kFixtures / name).string(); }
+
+    fs::path dir;
+};
+
+TEST_F(SproutProgramTest, HelpListsTheOptions) {
+    Outcome r = Sprout({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_THAT(r.out, HasSubstr("--headless"));
+    EXPECT_THAT(r.out, HasSubstr("--input FILE"));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(SproutProgramTest, WithoutHeadlessItPointsToTheHeadlessRun) {
+    Outcome r = Sprout({});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(Lines(r.err).size(), 1u);
+    EXPECT_THAT(r.err, HasSubstr("no desktop window"));
+    EXPECT_THAT(r.err, HasSubstr("sprout --headless"));
+}
+
+TEST_F(SproutProgramTest, BadOptionsExitTwo) {
+    Outcome r = Sprout({"--headless", "--dt", "-1", "--content", Content()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr("error: --dt"));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Sprout({"--headless", "--content", (dir / "nowhere").string()}).code, 2);
+    EXPECT_EQ(Sprout({"--headless", "--content", Content(), "--input", (dir / "none.txt").string()}).code, 2);
+    Outcome dump = Sprout({"--headless", "--content", Content(), "--dump", (dir / "no" / "such" / "d.jsonl").string()});
+    EXPECT_EQ(dump.code, 2);
+    EXPECT_THAT(dump.err, HasSubstr("--dump"));
+}
+
+TEST_F(SproutProgramTest, PlaysAScriptAndDumps) {
+    fs::path dump = dir / "state.jsonl";
+    Outcome r = Sprout({"--headless", "--content", Content(), "--input", Fixture("play.txt"), "--dump", dump.string()}, dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_THAT(Lines(r.out), ElementsAre("starting", "two frames later", "done"));
+
+    std::vector<std::string> lines = Lines(Read(dump));
+    ASSERT_EQ(lines.size(), 2u);
+    auto first = nlohmann::json::parse(lines[0]);
+    auto last = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(first["frame"], 2);  // after "wait 2"
+    EXPECT_EQ(first["scene"], "Start");
+    EXPECT_EQ(last["frame"], 63);  // 2 + one second at 1/60, then one more frame
+    EXPECT_EQ(last["time"].dump(), "1.05");
+    std::vector<std::string> paths;
+    for (const auto& o : first["objects"]) paths.push_back(o["path"]);
+    EXPECT_THAT(paths, ElementsAre("Board", "Board/Piece", "Board/Hidden", "Canvas", "Canvas/Play"));
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(",\"objects\"")), R"({"frame":2,"time":0.0333333,"scene":"Start")");
+    EXPECT_EQ(first["objects"][1].dump(),
+              R"({"active":true,"activeInHierarchy":true,"components":[],"layer":3,"path":"Board/Piece",)"
+              R"("position":[2,1,0],"rotation":[0,90,0],"scale":[1,1,1],"tag":"Player"})");
+    EXPECT_EQ(first["objects"][2]["activeInHierarchy"], false);
+}
+
+// The walk-through scene of docs/headless.md: a ball falls, a button hides it.
+TEST_F(SproutProgramTest, TourSceneFallsAndHides) {
+    fs::path dump = dir / "tour.jsonl";
+    Outcome r = Sprout({"--headless", "--content", Fixture("tour"), "--input", Fixture("tour/tour.txt"), "--dump",
+                        dump.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_THAT(Lines(r.out), ElementsAre("ball falling", "ball hidden"));
+    std::vector<std::string> lines = Lines(Read(dump));
+    ASSERT_EQ(lines.size(), 3u);
+    auto ball = [&](std::size_t line) {
+        nlohmann::json state = nlohmann::json::parse(lines[line]);
+        for (const auto& o : state["objects"])
+            if (o["path"] == "Ball") return o;
+        return nlohmann::json();
+    };
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["frame"], 30);
+    EXPECT_EQ(ball(0)["active"], true);
+    EXPECT_LT(ball(0)["position"][1].get<double>(), 3.0);  // fell from 4 for half a second
+    EXPECT_EQ(ball(0)["components"][2]["type"], "RigidBody");
+    EXPECT_EQ(ball(0)["components"][2]["velocity"].dump(), "[0,-4.905,0]");
+    EXPECT_EQ(ball(1)["active"], false);  // the button's onClick ran
+    EXPECT_EQ(ball(2)["position"], ball(1)["position"]);  // inactive: no longer simulated
+}
+
+TEST_F(SproutProgramTest, SceneFramesSeedAndScreenOptions) {
+    fs::path dump = dir / "state.jsonl";
+    Outcome r = Sprout({"--headless", "--content", Content(), "--scene", "Second", "--frames", "5", "--dt", "0.5", "--seed",
+                    "9", "--screen", "800x600", "--dump", dump.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> lines = Lines(Read(dump));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], R"({"frame":5,"time":2.5,"scene":"Second","objects":[{"path":"Alone","active":true,)"
+                        R"("activeInHierarchy":true,"tag":"Untagged","layer":0,"position":[0,0,0],"rotation":[0,0,0],)"
+                        R"("scale":[1,1,1],"components":[]}]})");
+}
+
+TEST_F(SproutProgramTest, ScriptErrorsStopBeforeTheRun) {
+    Outcome r = Sprout({"--headless", "--content", Content(), "--input", Fixture("bad_script.txt")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");  // nothing ran: "fine" was not logged
+    std::string file = Fixture("bad_script.txt");
+    EXPECT_THAT(Lines(r.err), ElementsAre("error: " + file + ":3: unknown command 'jump'",
+                                          "error: " + file + ":4: tap: expected 'tap X Y', got 1 argument"));
+}
+
+TEST_F(SproutProgramTest, ClicksThatCannotLandAreErrors) {
+    Outcome r = Sprout({"--headless", "--content", Content(), "--input", Fixture("click.txt")});
+    EXPECT_EQ(r.code, 1);
+    std::vector<std::string> err = Lines(r.err);
+    ASSERT_EQ(err.size(), 2u) << r.err;
+    EXPECT_THAT(err[0], ::testing::StartsWith("error: click Canvas/Play: "));
+    EXPECT_THAT(err[1], ::testing::StartsWith("error: click Board/Piece: "));
+}
+
+TEST_F(SproutProgramTest, UnknownSceneExitsOne) {
+    Outcome r = Sprout({"--headless", "--content", Content(), "--scene", "Nowhere"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("error: scene 'Nowhere' is not in the build list"));
+}
+
+TEST_F(SproutProgramTest, CheckPassesGoodContent) {
+    Outcome r = Sprout({"--check", "--content", Content()});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_THAT(Lines(r.out), ElementsAre(HasSubstr("ok: 2 scenes checked")));
+}
+
+TEST_F(SproutProgramTest, CheckListsEveryProblem) {
+    Outcome r = Sprout({"--check", "--content", Fixture("broken")});
+    EXPECT_EQ(r.code, 1);
+    std::vector<std::string> lines = Lines(r.out);
+    EXPECT_GE(lines.size(), 2u) << r.out;
+    std::string all = r.out;
+    EXPECT_THAT(all, HasSubstr("Bad.scene.json:"));
+    EXPECT_THAT(all, HasSubstr("NoSuchThing"));
+    EXPECT_THAT(all, HasSubstr("Missing"));
+    for (const std::string& line : lines) EXPECT_THAT(line, ::testing::MatchesRegex("[^:]+:[^:]*: .+")) << line;
+    std::set<std::string> unique(lines.begin(), lines.end());
+    EXPECT_EQ(unique.size(), lines.size()) << "a problem is listed twice:\n" << r.out;
+    EXPECT_THAT(r.err, HasSubstr("problem"));
+}
+
+TEST_F(SproutProgramTest, RelativePathsAreFromTheWorkingFolder) {
+    Outcome r = Sprout({"--headless", "--content", Content(), "--dump", "d.jsonl"}, dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Lines(Read(dir / "d.jsonl")).size(), 1u);
+}
+
+// Installed as PREFIX/bin/sprout with PREFIX/share/sprout/content, it needs no --content.
+TEST_F(SproutProgramTest, FindsTheInstalledContentFromAnyWorkingFolder) {
+    fs::create_directories(dir / "prefix" / "bin");
+    fs::create_directories(dir / "prefix" / "share" / "sprout");
+    fs::copy_file(SPROUT_BINARY, dir / "prefix" / "bin" / "sprout");
+    fs::copy(kFixtures / "content", dir / "prefix" / "share" / "sprout" / "content", fs::copy_options::recursive);
+    fs::path dump = dir / "d.jsonl";
+    std::string binary = (dir / "prefix" / "bin" / "sprout").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir("/") != 0) _exit(127);
+        execl(binary.c_str(), binary.c_str(), "--headless", "--dump", dump.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::vector<std::string> lines = Lines(Read(dump));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["scene"], "Start");
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,187 @@
+#include "shell_fixture.hpp"
+
+#include <cmath>
+
+#include "platform/ui/button.hpp"
+#include "shell/screen_data.hpp"
+#include "shell/scroll.hpp"
+#include "shell/timer.hpp"
+
+namespace game {
+namespace {
+
+using namespace engine;
+using testing::ShellTest;
+
+class ScrollTest : public ShellTest {
+protected:
+    void SetUp() override { ScreenData::_currentLvl = 0; }
+    void TearDown() override { ScreenData::_currentLvl = 0; }
+
+    // A hub with five entries; only the first has a suffix unless told otherwise.
+    Scroll* StartHub(std::vector<std::string> viz = {"Garden", "", "", "", ""}, float edgeError = 0) {
+        Scroll* scroll = nullptr;
+        Start("SceneSelection", [&](Scene& s) {
+            GameObject& managerObject = s.CreateObject("Manager");
+            auto& manager = managerObject.AddComponent<ScreenManager>();
+            GameObject& row = s.CreateObject("Row");
+            scroll = &row.AddComponent<Scroll>();
+            scroll->script = manager.refAs<ScreenManager>();
+            scroll->viz = viz;
+            scroll->edgeError = edgeError;
+            scroll->speed = 10;  // a fifth of the way each 0.02 s frame
+            for (int i = 0; i < 5; ++i) {
+                GameObject& icon = s.CreateTemplateObject("Icon " + std::to_string(i));
+                icon.AddComponent<Button>();
+                scroll->games.push_back(icon.ref());
+            }
+        });
+        Frames(1);
+        return scroll;
+    }
+    Transform& Entry(Scroll* s, int i) { return *s->transform().GetChild(i); }
+    void Settle(Scroll* s, int maxFrames = 4000) {
+        for (int i = 0; i < maxFrames && std::abs(s->displayPos() - s->pos()) > 1e-3f; ++i) Frames(1);
+    }
+};
+
+TEST_F(ScrollTest, BuildPlacesEntriesAtSpacingsAndScalesByDistance) {
+    Scroll* scroll = StartHub();
+    ASSERT_EQ(scroll->transform().childCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(Entry(scroll, i).localPosition().x, 550.0f * i);
+    EXPECT_FLOAT_EQ(Entry(scroll, 0).localScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(Entry(scroll, 1).localScale().x, 1.0f);
+    scroll->SetDisplayPos(-275);
+    EXPECT_FLOAT_EQ(Entry(scroll, 0).localScale().x, 1.25f);
+    EXPECT_FLOAT_EQ(Entry(scroll, 1).localScale().y, 1.25f);
+    EXPECT_FLOAT_EQ(Entry(scroll, 2).localScale().z, 1.0f);
+    EXPECT_TRUE(scroll->moved);
+}
+
+TEST_F(ScrollTest, TargetClampsToTheRowAndSnapsToWholeEntriesHalvesToEven) {
+    struct Case {
+        float edgeError;
+        float target;
+        float clamped;
+        float snapped;
+    };
+    const Case cases[] = {
+        {0, -800, -800, -550},   {0, -825, -825, -1100},  // -1.5 spacings: even neighbour -2
+        {0, -275, -275, 0},      // -0.5: even neighbour 0
+        {0, -3000, -2200, -2200}, {0, 400, 0, 0},
+        {300, 290, 290, 0},      // k = 1 clamped to 0
+        {300, -2600, -2500, -2200},
+    };
+    for (const Case& c : cases) {
+        Scroll* scroll = StartHub({"Garden"}, c.edgeError);
+        scroll->SetPos(c.target);
+        EXPECT_FLOAT_EQ(scroll->pos(), c.clamped) << c.target;
+        scroll->EndDrag();
+        EXPECT_FLOAT_EQ(scroll->pos(), c.snapped) << c.target;
+        EXPECT_TRUE(scroll->moved);
+    }
+}
+
+TEST_F(ScrollTest, DragMovesTheTargetByTheFingerOffsetAndSnapsAfterRelease) {
+    Scroll* scroll = StartHub();
+    Press({600, 900});
+    Frames(1);
+    EXPECT_FLOAT_EQ(scroll->prevPos, 600);
+    MoveTo({300, 900});
+    Frames(1);
+    EXPECT_FLOAT_EQ(scroll->pos(), -300);
+    EXPECT_FALSE(scroll->moved);
+    Frames(1);  // held still: the whole offset again
+    EXPECT_FLOAT_EQ(scroll->pos(), -600);
+    Release();
+    Frames(1);
+    Settle(scroll);
+    Frames(1);
+    EXPECT_FLOAT_EQ(scroll->pos(), -550);
+    EXPECT_TRUE(scroll->moved);
+    Settle(scroll);
+    EXPECT_NEAR(Entry(scroll, 1).localPosition().x, 0, 0.01);
+}
+
+TEST_F(ScrollTest, TapNearTheCentreLaunchesAndFartherCentres) {
+    Scroll* scroll = StartHub();
+    // 9.4 rounds to 9: launch.
+    scroll->SetDisplayPos(9.4f);
+    scroll->CheckForLevelCenter(&Entry(scroll, 0).gameObject());
+    EXPECT_TRUE(Logged("index: 0vizGarden"));
+    EXPECT_EQ(settings->GetString("viz"), "Garden");
+    Frames(1);
+    EXPECT_EQ(engine.scene().name(), "Timer");
+
+    engine.log().ClearCaptured();
+    scroll = StartHub();
+    // 9.5 rounds to 10: centred instead.
+    scroll->SetDisplayPos(9.5f);
+    scroll->CheckForLevelCenter(&Entry(scroll, 0).gameObject());
+    EXPECT_FALSE(Logged("index: 0vizGarden"));
+    EXPECT_FLOAT_EQ(scroll->pos(), -9.5f);
+}
+
+TEST_F(ScrollTest, TappingAnOffCentreEntryCentresItThenASecondTapLaunches) {
+    Scroll* scroll = StartHub({"A", "B", "C", "D", "E"});
+    Button* second = Entry(scroll, 2).gameObject().GetComponent<Button>();
+    second->Press();
+    EXPECT_FLOAT_EQ(scroll->pos(), -1100);
+    Settle(scroll);
+    EXPECT_NEAR(Entry(scroll, 2).localPosition().x, 0, 0.01);
+    EXPECT_EQ(ScreenData::_currentLvl, 0);
+    second->Press();
+    EXPECT_TRUE(Logged("index: 2vizC"));
+    EXPECT_EQ(ScreenData::_currentLvl, 2);
+}
+
+TEST_F(ScrollTest, EmptySuffixNeverLaunchesButIsRemembered) {
+    Scroll* scroll = StartHub({"Garden", ""});
+    scroll->SetPos(-550);
+    Settle(scroll);
+    Entry(scroll, 1).gameObject().GetComponent<Button>()->Press();
+    Frames(1);
+    EXPECT_EQ(engine.scene().name(), "SceneSelection");
+    EXPECT_EQ(ScreenData::_currentLvl, 1);
+    EXPECT_FALSE(settings->HasKey("viz"));
+
+    scroll->SetPos(-1650);
+    Settle(scroll);
+    Entry(scroll, 3).gameObject().GetComponent<Button>()->Press();
+    Frames(1);
+    EXPECT_EQ(ScreenData::_currentLvl, 3);
+    EXPECT_EQ(engine.scene().name(), "SceneSelection");
+}
+
+TEST_F(ScrollTest, TheLastTappedEntrySurvivesAReloadAndIsCentredAtOnce) {
+    Scroll* scroll = StartHub({"A", "B", "C", "D", "E"});
+    scroll->SetPos(-1650);
+    Settle(scroll);
+    Entry(scroll, 3).gameObject().GetComponent<Button>()->Press();
+    EXPECT_EQ(ScreenData::_currentLvl, 3);
+    scroll = StartHub();
+    EXPECT_FLOAT_EQ(scroll->displayPos(), -1650);
+    EXPECT_FLOAT_EQ(scroll->pos(), -1650);
+    EXPECT_FLOAT_EQ(Entry(scroll, 3).localPosition().x, 0);
+    EXPECT_FLOAT_EQ(Entry(scroll, 3).localScale().x, 1.5f);
+}
+
+TEST_F(ScrollTest, TimerLoadsVizFollowedByTheStoredSuffix) {
+    struct Case {
+        const char* stored;  // null: key missing
+        const char* scene;
+    };
+    for (Case c : {Case{"Garden", "VizGarden"}, Case{nullptr, "Viz"}}) {
+        settings->DeleteAll();
+        if (c.stored) settings->SetString("viz", c.stored);
+        Start("Timer", [&](Scene& s) {
+            auto& manager = s.CreateObject("Manager").AddComponent<ScreenManager>();
+            s.CreateObject("Loader").AddComponent<Timer>().script = manager.refAs<ScreenManager>();
+        });
+        Frames(1);
+        EXPECT_EQ(engine.scene().name(), c.scene);
+    }
+}
+
+}  // namespace
+}  // namespace game

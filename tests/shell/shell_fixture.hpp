@@ -1,0 +1,83 @@
+#pragma once
+
+// A headless engine with the services the hub uses, a build list of named empty scenes,
+// and an in-memory settings store.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/device/device_services.hpp"
+#include "platform/input/input.hpp"
+#include "platform/settings/settings_module.hpp"
+#include "platform/media/media_types.hpp"
+#include "platform/ui/ui_types.hpp"
+#include "shell/shell_types.hpp"
+
+namespace game::testing {
+
+// Builds an empty scene for each listed name and records what was built.
+class NamedScenes : public engine::SceneSource {
+public:
+    explicit NamedScenes(std::vector<std::string> names) { list_.scenes = std::move(names); }
+    const engine::BuildList& buildList() const override { return list_; }
+    std::unique_ptr<engine::Scene> Build(engine::Engine& e, const std::string& name, std::string&) override {
+        built.push_back(name);
+        return std::make_unique<engine::Scene>(e, name);
+    }
+    std::vector<std::string> built;
+
+private:
+    engine::BuildList list_;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 0.02f;
+
+    ShellTest() {
+        engine::RegisterUiTypes();
+        engine::RegisterMediaTypes();
+        RegisterShellTypes();
+        engine.log().Capture();
+        engine.AddModule(std::make_unique<engine::Screen>(1080, 1920));
+        engine::AddDeviceServices(engine);
+        input = &engine.AddModule(std::make_unique<engine::Input>());
+        settings = &engine.AddModule(std::make_unique<engine::SettingsModule>(engine::SettingsStore(engine.log())))
+                        .store();
+        auto source = std::make_unique<NamedScenes>(
+            std::vector<std::string>{"HomeScreen", "SceneSelection", "Timer", "VizGarden", "Viz"});
+        scenes = source.get();
+        engine.SetSceneSource(std::move(source));
+    }
+
+    // Starts a scene built by `build` as the current one.
+    template <class F>
+    void Start(const std::string& name, F&& build) {
+        auto scene = std::make_unique<engine::Scene>(engine, name);
+        build(*scene);
+        engine.ReplaceScene(std::move(scene));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+    }
+    void Press(engine::Vec2 at) { input->Queue({engine::InputEvent::Kind::MouseDown, 0, 0, at}); }
+    void Release() { input->Queue({engine::InputEvent::Kind::MouseUp, 0, 0, {}}); }
+    void MoveTo(engine::Vec2 at) { input->Queue({engine::InputEvent::Kind::MouseMove, 0, 0, at}); }
+    bool Logged(const std::string& line) {
+        for (const auto& l : engine.log().Lines())
+            if (l == line) return true;
+        return false;
+    }
+
+    engine::Engine engine;
+    engine::Input* input = nullptr;
+    engine::SettingsStore* settings = nullptr;
+    NamedScenes* scenes = nullptr;
+};
+
+}  // namespace game::testing

@@ -1,5 +1,6 @@
 #include "app/command_line.hpp"
 
+#include <cstdlib>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,7 +14,7 @@ namespace {
 
 struct Raw {
     bool headless = false, check = false, online = false;
-    std::string scene, frames, dt, seed, screen, settings, dataDir, input, dump, content;
+    std::string scene, frames, dt, seed, screen, settings, dataDir, input, dump, content, analyticsUrl;
     std::string screenshot;
     bool noDraw = false, frameStats = false;
 };
@@ -92,6 +93,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     auto* dump = cli.add_option("--dump", raw.dump, "Write scene state dumps to FILE, one JSON line each")->type_name("FILE");
     auto* content = cli.add_option("--content", raw.content, "Content folder (default: the shipped content/)")->type_name("DIR");
     cli.add_flag("--online", raw.online, "Allow web requests beyond loopback");
+    auto* analyticsUrl = cli.add_option("--analytics-url", raw.analyticsUrl,
+                                        "Upload analytics events to this http(s) address (default: $SPROUT_ANALYTICS_URL)")
+                             ->type_name("URL");
     auto* screenshot = cli.add_option("--screenshot", raw.screenshot,
                                       "In the window: run --frames frames of fixed time and write the last as a PNG")
                            ->type_name("FILE");
@@ -119,7 +123,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         o.mode = raw.check ? Options::Mode::Check : raw.headless ? Options::Mode::Headless : Options::Mode::Desktop;
 
         if (o.mode == Options::Mode::Check) {
-            for (CLI::Option* opt : {scene, frames, dt, seed, screen, settings, dataDir, input, dump})
+            for (CLI::Option* opt : {scene, frames, dt, seed, screen, settings, dataDir, input, dump, analyticsUrl})
                 if (opt->count() > 0) throw BadValue{"--check takes only --content, not " + opt->get_name()};
             if (raw.online) throw BadValue{"--check takes only --content, not --online"};
         }
@@ -151,6 +155,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         o.dump = PathOf("--dump", raw.dump, dump->count() > 0);
         o.content = PathOf("--content", raw.content, content->count() > 0);
         o.online = raw.online;
+        if (analyticsUrl->count() > 0) {
+            if (raw.analyticsUrl.rfind("http://", 0) != 0 && raw.analyticsUrl.rfind("https://", 0) != 0)
+                throw BadValue{"--analytics-url: expected an http:// or https:// address, got '" + raw.analyticsUrl + "'"};
+            o.analyticsUrl = raw.analyticsUrl;
+        } else if (const char* env = std::getenv("SPROUT_ANALYTICS_URL"); env && *env) {
+            o.analyticsUrl = env;
+        }
         o.screenshot = PathOf("--screenshot", raw.screenshot, screenshot->count() > 0);
         o.noDraw = raw.noDraw;
         o.frameStats = raw.frameStats;

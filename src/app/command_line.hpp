@@ -24,6 +24,7 @@ struct Options {
     std::optional<std::filesystem::path> dump;
     std::optional<std::filesystem::path> content;   // default: the shipped content folder
     bool online = false;
+    std::string analyticsUrl;  // empty: events are not uploaded
 
     // The window only.
     std::optional<std::filesystem::path> screenshot;  // a PNG of the last frame

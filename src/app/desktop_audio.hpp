@@ -38,7 +38,7 @@ public:
         bool playing = false;  // on a channel, sounding or paused
         bool paused = false;
         bool looping = false;
-        int volume = 0;        // 0..128
+        int volume = 0;  // 0..128
     };
     Playback PlaybackOf(const engine::AudioSource& source) const;
 

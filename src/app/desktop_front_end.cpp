@@ -19,6 +19,7 @@
 #include "app/desktop_screenshot.hpp"
 #include "app/desktop_window.hpp"
 #include "app/engine_types.hpp"
+#include "app/game_types.hpp"
 #include "app/headless_runner.hpp"
 #include "app/input_script.hpp"
 #include "app/script_player.hpp"
@@ -157,8 +158,10 @@ int RunDesktop(const Options& given) {
         std::string drivers = set("DISPLAY") ? "x11" : "";
         if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
         if (drivers.empty()) {
-            PrintError("no desktop window: there is no display to open it on (neither DISPLAY nor WAYLAND_DISPLAY is "
-                       "set); without a display run: " + std::string(kHeadlessHint));
+            PrintError(
+                "no desktop window: there is no display to open it on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                "set); without a display run: " +
+                std::string(kHeadlessHint));
             return 2;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
@@ -172,6 +175,7 @@ int RunDesktop(const Options& given) {
     std::unique_ptr<DesktopWindow> window;  // outlives the engine, whose renderer draws into it
 
     RegisterEngineTypes();
+    RegisterGameTypes();
     AddUiScriptTargets();
     options.content = content;
     engine::Engine engine(options.seed);
@@ -187,10 +191,12 @@ int RunDesktop(const Options& given) {
 
     auto source = std::make_unique<engine::SceneFileSource>(content, engine.log());
     const engine::BuildList& list = source->buildList();
-    std::string scene = options.scene.value_or(list.first.empty() && !list.scenes.empty() ? list.scenes.front() : list.first);
+    std::string scene =
+        options.scene.value_or(list.first.empty() && !list.scenes.empty() ? list.scenes.front() : list.first);
     engine.SetSceneSource(std::move(source));
     if (scene.empty()) {
-        engine.log().Error("the build list (" + (content / "scenes" / "build.json").string() + ") names no scene to start in");
+        engine.log().Error("the build list (" + (content / "scenes" / "build.json").string() +
+                           ") names no scene to start in");
         return 1;
     }
     if (!engine.LoadNow(scene)) return 1;
@@ -213,22 +219,28 @@ int RunDesktop(const Options& given) {
     FitScreen(engine, *window, &renderer);
     window->Show();
 
-    if (std::string audioError; !audio.Open(audioError)) engine.log().Warning(audioError + "; the game runs without sound");
+    if (std::string audioError; !audio.Open(audioError))
+        engine.log().Warning(audioError + "; the game runs without sound");
 
     DesktopInput desktopInput(*window);
     std::optional<ScriptPlayer> player;
-    if (timeline) player.emplace(engine, std::move(*timeline));
-    else if (engine::Input* input = engine::Input::Of(engine)) input->SetSource(&desktopInput);
+    if (timeline)
+        player.emplace(engine, std::move(*timeline));
+    else if (engine::Input* input = engine::Input::Of(engine))
+        input->SetSource(&desktopInput);
 
     std::int64_t frames = -1;  // until the window closes
-    if (options.frames) frames = *options.frames;
-    else if (options.screenshot) frames = player ? player->defaultFrames() : 1;
+    if (options.frames)
+        frames = *options.frames;
+    else if (options.screenshot)
+        frames = player ? player->defaultFrames() : 1;
 
     std::vector<double> cpuTimes, wallTimes;
     double last = WallSeconds();
     bool running = true;
     std::int64_t done = 0;
     int status = 0;
+    bool shot = false;
     while (running && (frames < 0 || done < frames) && !engine.quitRequested()) {
         const double cpuStart = ProcessSeconds(), wallStart = WallSeconds();
         SDL_Event ev;
@@ -251,11 +263,15 @@ int RunDesktop(const Options& given) {
             dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
             last = now;
         }
-        if (player) player->Run(1, dt);
-        else engine.Frame(dt);
+        if (player)
+            player->Run(1, dt);
+        else
+            engine.Frame(dt);
         ++done;
 
-        if (options.screenshot && done == frames) {
+        // The last frame: the one asked for, or the one in which the game quit.
+        if (options.screenshot && !shot && (done == frames || engine.quitRequested())) {
+            shot = true;
             std::string writeError;
             if (!WritePng(*options.screenshot, renderer.ReadPixels(), writeError)) {
                 PrintError("--screenshot " + options.screenshot->string() + ": " + writeError);
@@ -268,6 +284,11 @@ int RunDesktop(const Options& given) {
         window->SetPortrait(portraitWanted());
         cpuTimes.push_back(ProcessSeconds() - cpuStart);
         wallTimes.push_back(WallSeconds() - wallStart);
+    }
+    if (options.screenshot && !shot) {
+        PrintError("--screenshot " + options.screenshot->string() + ": the window was closed before frame " +
+                   std::to_string(frames) + "; nothing was written");
+        status = 1;
     }
     if (options.frameStats) {
         std::printf("frames: %zu, %s; median per frame: CPU %.3f ms, wall %.3f ms (%s)\n", cpuTimes.size(),

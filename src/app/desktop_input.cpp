@@ -18,10 +18,14 @@ namespace {
 
 int ButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -105,8 +109,9 @@ bool DesktopInput::Handle(const SDL_Event& ev) {
             int index = TouchIndex(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
             if (index < 0) return true;
             Vec2 p = FingerToPixels(ev.tfinger.x, ev.tfinger.y);
-            InputEvent e = Event(ev.type == SDL_FINGERDOWN ? Kind::TouchDown : ev.type == SDL_FINGERUP ? Kind::TouchUp
-                                                                                                   : Kind::TouchMove);
+            InputEvent e = Event(ev.type == SDL_FINGERDOWN ? Kind::TouchDown
+                                 : ev.type == SDL_FINGERUP ? Kind::TouchUp
+                                                           : Kind::TouchMove);
             e.id = index;
             e.position = p;
             pending_.push_back(e);
@@ -127,8 +132,11 @@ bool DesktopInput::Handle(const SDL_Event& ev) {
                 pending_.push_back(e);
                 return true;
             }
-            int arrow = code == SDL_SCANCODE_LEFT ? 0 : code == SDL_SCANCODE_RIGHT ? 1 : code == SDL_SCANCODE_UP ? 2
-                      : code == SDL_SCANCODE_DOWN ? 3 : -1;
+            int arrow = code == SDL_SCANCODE_LEFT    ? 0
+                        : code == SDL_SCANCODE_RIGHT ? 1
+                        : code == SDL_SCANCODE_UP    ? 2
+                        : code == SDL_SCANCODE_DOWN  ? 3
+                                                     : -1;
             if (arrow < 0) return false;
             if (arrows_[arrow] != down) {
                 arrows_[arrow] = down;
@@ -142,7 +150,8 @@ bool DesktopInput::Handle(const SDL_Event& ev) {
                 return true;
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -18,10 +18,18 @@ struct ContextTry {
 };
 
 constexpr ContextTry kTries[] = {
-    //{"OpenGL 3.3 core profile, 24-bit depth, 4x multisampling", 24, 4},
+    {"OpenGL 3.3 core profile, 24-bit depth, 4x multisampling", 24, 4},
     {"OpenGL 3.3 core profile, 24-bit depth", 24, 0},
     {"OpenGL 3.3 core profile, 16-bit depth", 16, 0},
 };
+
+bool SoftwareRenderer() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    std::string name = renderer;
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software Rasterizer") != std::string::npos;
+}
 
 }  // namespace
 
@@ -51,17 +59,22 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, boo
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
         // Multisampling is part of the window's pixel format, so each try has its own window.
-        w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                          SDL_WINDOW_HIDDEN);
+        w->window_ =
+            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (!w->window_) {
             tried.push_back(std::string(t.description) + " (no window: " + SDL_GetError() + ")");
             continue;
         }
         w->context_ = SDL_GL_CreateContext(w->window_);
-        if (w->context_ && epoxy_gl_version() < 33) {
-            tried.push_back(std::string(t.description) + " (got OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
-                            std::to_string(epoxy_gl_version() % 10) + ")");
+        if (w->context_ && t.samples > 0 && SoftwareRenderer()) {
+            // Multisampling costs a software renderer several times the frame; go without.
+            tried.push_back(std::string(t.description) + " (left out: software renderer)");
+            SDL_GL_DeleteContext(w->context_);
+            w->context_ = nullptr;
+        } else if (w->context_ && epoxy_gl_version() < 33) {
+            tried.push_back(std::string(t.description) + " (got OpenGL " + std::to_string(epoxy_gl_version() / 10) +
+                            "." + std::to_string(epoxy_gl_version() % 10) + ")");
             SDL_GL_DeleteContext(w->context_);
             w->context_ = nullptr;
         } else if (!w->context_) {
@@ -99,12 +112,16 @@ void DesktopWindow::SetPortrait(bool portrait) {
 
 void DesktopWindow::ToggleFullscreen() {
     fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreen_) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        if ((w < h) != portrait_) SDL_SetWindowSize(window_, h, w);
+    if (fullscreen_) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        windowedPortrait_ = portrait_;
     }
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen_) return;
+    // Back to the size it had (not every window manager restores it), turned when the
+    // orientation changed meanwhile.
+    const bool turned = windowedPortrait_ != portrait_;
+    SDL_SetWindowSize(window_, turned ? windowedHeight_ : windowedWidth_, turned ? windowedWidth_ : windowedHeight_);
 }
 
 void DesktopWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }

@@ -22,8 +22,7 @@ public:
     // Opens a resizable window (portrait or landscape) and its context, hidden until Show.
     // Null with the reason in `error` when there is no display or no suitable OpenGL: the
     // message lists every context configuration tried.
-    static std::unique_ptr<DesktopWindow> Open(const std::string& title, bool portrait, bool vsync,
-                                               std::string& error);
+    static std::unique_ptr<DesktopWindow> Open(const std::string& title, bool portrait, bool vsync, std::string& error);
 
     SDL_Window* handle() const { return window_; }
     unsigned id() const;
@@ -46,6 +45,8 @@ private:
     void* context_ = nullptr;
     bool portrait_ = true;
     bool fullscreen_ = false;
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // before going full screen
+    bool windowedPortrait_ = true;
 };
 
 }  // namespace app

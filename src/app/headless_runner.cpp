@@ -126,7 +126,9 @@ void AddHeadlessModules(engine::Engine& engine, const Options& options) {
     engine.AddModule(std::make_unique<engine::SettingsModule>(std::move(store)));
     if (options.content) engine.AddModule(std::make_unique<engine::ContentFolder>(*options.content));
     engine.AddModule(std::make_unique<engine::WebRequests>()).AllowRemote(options.online);
-    engine.AddModule(std::make_unique<engine::Analytics>(engine, options.dataDir.value_or(std::filesystem::path())));
+    auto& analytics =
+        engine.AddModule(std::make_unique<engine::Analytics>(engine, options.dataDir.value_or(std::filesystem::path())));
+    if (!options.analyticsUrl.empty()) analytics.SetUploadUrl(options.analyticsUrl);
     engine.AddModule(std::make_unique<engine::PhysicsWorld>(engine));
     engine.AddModule(std::make_unique<engine::UiSystem>(engine));
     engine.AddModule(std::make_unique<engine::TapRouter>());

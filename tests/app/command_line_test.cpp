@@ -53,6 +53,8 @@ TEST(CommandLineTest, EveryHeadlessOption) {
     EXPECT_EQ(o.dump, "out.jsonl");
     EXPECT_EQ(o.content, "content");
     EXPECT_TRUE(o.online);
+    EXPECT_EQ(Parse({"--headless", "--analytics-url", "https://127.0.0.1:9/e"}).options.analyticsUrl,
+              "https://127.0.0.1:9/e");
     EXPECT_EQ(Parse({"--headless", "--frames=0", "--seed=4294967295"}).options.frames, 0);
 }
 
@@ -90,6 +92,8 @@ TEST(CommandLineTest, BadOptionsAreUsageErrors) {
         {{"--headless", "--check"}, "--headless and --check cannot be combined"},
         {{"--check", "--scene", "A"}, "--check takes only --content, not --scene"},
         {{"--check", "--online"}, "--check takes only --content, not --online"},
+        {{"--headless", "--analytics-url", "ftp://host/x"}, "--analytics-url: expected an http:// or https:// address"},
+        {{"--check", "--analytics-url", "http://127.0.0.1:1/"}, "--check takes only --content, not --analytics-url"},
         {{"--frames", "3"}, "--frames works only with --headless"},
         {{"--input", "a.txt"}, "--input works only with --headless"},
     };

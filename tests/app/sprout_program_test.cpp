@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/sprout_process.hpp"
+
 namespace app {
 namespace {
 
@@ -22,24 +24,10 @@ using ::testing::HasSubstr;
 
 const fs::path kFixtures = fs::path(SPROUT_TEST_DIR) / "fixtures" / "headless";
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
+using sprout_test::Outcome;
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::string Read(const fs::path& file) { return sprout_test::ReadFile(file); }
+std::vector<std::string> Lines(const std::string& text) { return sprout_test::SplitLines(text); }
 
 class SproutProgramTest : public ::testing::Test {
 protected:
@@ -55,32 +43,7 @@ protected:
 
     // Runs sprout with `args` in working folder `cwd`, stdout and stderr kept apart.
     Outcome Sprout(std::vector<std::string> args, const fs::path& cwd = {}) {
-        fs::path out = dir / "stdout", err = dir / "stderr";
-        pid_t pid = fork();
-        if (pid == 0) {
-            // Headless, even where a display is around.
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
-            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int in = open("/dev/null", O_RDONLY);
-            dup2(o, 1);
-            dup2(e, 2);
-            dup2(in, 0);
-            std::vector<char*> argv{const_cast<char*>(SPROUT_BINARY)};
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(SPROUT_BINARY, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Outcome r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = Read(out);
-        r.err = Read(err);
-        return r;
+        return sprout_test::RunProgram(SPROUT_BINARY, std::move(args), dir, cwd);
     }
 
     std::string Content() const { return (kFixtures / "content").string(); }

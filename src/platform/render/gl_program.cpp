@@ -9,11 +9,15 @@ namespace {
 
 std::string InfoLog(GLuint object, bool program) {
     GLint length = 0;
-    if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (program)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    if (program) glGetProgramInfoLog(object, length, nullptr, log.data());
-    else glGetShaderInfoLog(object, length, nullptr, log.data());
+    if (program)
+        glGetProgramInfoLog(object, length, nullptr, log.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, log.data());
     while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
     return log;
 }
@@ -81,7 +85,9 @@ void GlProgram::Set(const char* name, float v) { glUniform1f(Uniform(name), v); 
 void GlProgram::Set(const char* name, Vec2 v) { glUniform2fv(Uniform(name), 1, glm::value_ptr(v)); }
 void GlProgram::Set(const char* name, Vec3 v) { glUniform3fv(Uniform(name), 1, glm::value_ptr(v)); }
 void GlProgram::Set(const char* name, Vec4 v) { glUniform4fv(Uniform(name), 1, glm::value_ptr(v)); }
-void GlProgram::Set(const char* name, const Mat4& m) { glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(m)); }
+void GlProgram::Set(const char* name, const Mat4& m) {
+    glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(m));
+}
 void GlProgram::SetArray(const char* name, const Vec3* v, int count) {
     if (count > 0) glUniform3fv(Uniform(name), count, glm::value_ptr(v[0]));
 }

@@ -28,43 +28,59 @@ public:
             return Fail(std::string(what) + " has " + std::to_string(a->type) + " components per element, expected " +
                         std::to_string(components));
         out.resize(a->count * static_cast<std::size_t>(components));
-        return Each(*a, [&](const unsigned char* p, std::size_t i) {
-            for (int c = 0; c < components; ++c) {
-                float v = 0;
-                switch (a->componentType) {
-                    case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, p + c * 4, 4); break;
-                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = p[c] / 255.0f; break;
-                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                        std::uint16_t s;
-                        std::memcpy(&s, p + c * 2, 2);
-                        v = s / 65535.0f;
-                        break;
+        return Each(
+            *a,
+            [&](const unsigned char* p, std::size_t i) {
+                for (int c = 0; c < components; ++c) {
+                    float v = 0;
+                    switch (a->componentType) {
+                        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                            std::memcpy(&v, p + c * 4, 4);
+                            break;
+                        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                            v = p[c] / 255.0f;
+                            break;
+                        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                            std::uint16_t s;
+                            std::memcpy(&s, p + c * 2, 2);
+                            v = s / 65535.0f;
+                            break;
+                        }
+                        default:
+                            return false;
                     }
-                    default: return false;
+                    out[i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)] = v;
                 }
-                out[i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)] = v;
-            }
-            return true;
-        }, what);
+                return true;
+            },
+            what);
     }
 
     bool Indices(int index, std::vector<std::uint32_t>& out) {
         const tinygltf::Accessor* a = Check(index, "indices");
         if (!a) return false;
         out.resize(a->count);
-        return Each(*a, [&](const unsigned char* p, std::size_t i) {
-            switch (a->componentType) {
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: out[i] = p[0]; return true;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                    std::uint16_t s;
-                    std::memcpy(&s, p, 2);
-                    out[i] = s;
-                    return true;
+        return Each(
+            *a,
+            [&](const unsigned char* p, std::size_t i) {
+                switch (a->componentType) {
+                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                        out[i] = p[0];
+                        return true;
+                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                        std::uint16_t s;
+                        std::memcpy(&s, p, 2);
+                        out[i] = s;
+                        return true;
+                    }
+                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                        std::memcpy(&out[i], p, 4);
+                        return true;
+                    default:
+                        return false;
                 }
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&out[i], p, 4); return true;
-                default: return false;
-            }
-        }, "indices");
+            },
+            "indices");
     }
 
 private:
@@ -154,7 +170,9 @@ bool AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
     }
     if (indices.size() % 3 != 0) return (error = "a triangle list whose index count is not a multiple of 3", false);
     for (std::uint32_t i : indices)
-        if (i >= count) return (error = "index " + std::to_string(i) + " is past the " + std::to_string(count) + " vertices", false);
+        if (i >= count)
+            return (error = "index " + std::to_string(i) + " is past the " + std::to_string(count) + " vertices",
+                    false);
 
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     const auto base = static_cast<std::uint32_t>(out.positions.size());
@@ -247,7 +265,8 @@ std::optional<MeshData> LoadGltfMesh(const std::filesystem::path& file, std::str
         Mat4 m = parent * NodeMatrix(node);
         if (node.mesh >= 0) {
             if (static_cast<std::size_t>(node.mesh) >= model.meshes.size()) {
-                error = "node " + std::to_string(index) + " names mesh " + std::to_string(node.mesh) + ", which does not exist";
+                error = "node " + std::to_string(index) + " names mesh " + std::to_string(node.mesh) +
+                        ", which does not exist";
                 return false;
             }
             for (const auto& prim : model.meshes[static_cast<std::size_t>(node.mesh)].primitives) {

@@ -32,7 +32,8 @@ const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, char32_t code, int px) 
         texture_.Update(shelfX_, shelfY_, bitmap.width, bitmap.height, bitmap.pixels.data());
         const float s = static_cast<float>(size_);
         glyph.uvMin = Vec2(static_cast<float>(shelfX_) / s, static_cast<float>(shelfY_) / s);
-        glyph.uvMax = Vec2(static_cast<float>(shelfX_ + bitmap.width) / s, static_cast<float>(shelfY_ + bitmap.height) / s);
+        glyph.uvMax =
+            Vec2(static_cast<float>(shelfX_ + bitmap.width) / s, static_cast<float>(shelfY_ + bitmap.height) / s);
         shelfX_ += bitmap.width + kPad;
         shelfHeight_ = std::max(shelfHeight_, bitmap.height + kPad);
     }

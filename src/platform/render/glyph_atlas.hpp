@@ -42,7 +42,8 @@ private:
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.face) ^ (std::hash<std::uint64_t>()((std::uint64_t(k.code) << 16) ^ k.px) * 31);
+            return std::hash<const void*>()(k.face) ^
+                   (std::hash<std::uint64_t>()((std::uint64_t(k.code) << 16) ^ k.px) * 31);
         }
     };
 

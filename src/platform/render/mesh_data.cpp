@@ -106,8 +106,10 @@ void AddCap(MeshData& m, float h, bool up, int segments, float radius) {
     }
     for (int i = 0; i < segments; ++i) {
         auto a = first + static_cast<std::uint32_t>(i);
-        if (up) AddTriangle(m, centre, a + 1, a);
-        else AddTriangle(m, centre, a, a + 1);
+        if (up)
+            AddTriangle(m, centre, a + 1, a);
+        else
+            AddTriangle(m, centre, a, a + 1);
     }
 }
 
@@ -153,12 +155,18 @@ MeshData Quad() {
 
 MeshData MakePrimitive(PrimitiveShape shape) {
     switch (shape) {
-        case PrimitiveShape::Cube: return Cube();
-        case PrimitiveShape::Sphere: return Sphere();
-        case PrimitiveShape::Cylinder: return Cylinder();
-        case PrimitiveShape::Capsule: return Capsule();
-        case PrimitiveShape::Plane: return Plane();
-        case PrimitiveShape::Quad: return Quad();
+        case PrimitiveShape::Cube:
+            return Cube();
+        case PrimitiveShape::Sphere:
+            return Sphere();
+        case PrimitiveShape::Cylinder:
+            return Cylinder();
+        case PrimitiveShape::Capsule:
+            return Capsule();
+        case PrimitiveShape::Plane:
+            return Plane();
+        case PrimitiveShape::Quad:
+            return Quad();
     }
     return {};
 }

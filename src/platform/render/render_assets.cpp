@@ -11,13 +11,20 @@ namespace {
 
 std::optional<PrimitiveShape> ShapeOf(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::Cube: return PrimitiveShape::Cube;
-        case PrimitiveMesh::Sphere: return PrimitiveShape::Sphere;
-        case PrimitiveMesh::Cylinder: return PrimitiveShape::Cylinder;
-        case PrimitiveMesh::Capsule: return PrimitiveShape::Capsule;
-        case PrimitiveMesh::Plane: return PrimitiveShape::Plane;
-        case PrimitiveMesh::Quad: return PrimitiveShape::Quad;
-        default: return std::nullopt;
+        case PrimitiveMesh::Cube:
+            return PrimitiveShape::Cube;
+        case PrimitiveMesh::Sphere:
+            return PrimitiveShape::Sphere;
+        case PrimitiveMesh::Cylinder:
+            return PrimitiveShape::Cylinder;
+        case PrimitiveMesh::Capsule:
+            return PrimitiveShape::Capsule;
+        case PrimitiveMesh::Plane:
+            return PrimitiveShape::Plane;
+        case PrimitiveMesh::Quad:
+            return PrimitiveShape::Quad;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -57,8 +64,10 @@ const GpuMesh* RenderAssets::Mesh(Engine& engine, const MeshSource& source) {
     std::filesystem::path file;
     if (!Resolve(engine, path, file)) return nullptr;
     std::string error;
-    if (auto data = LoadGltfMesh(file, error)) slot = std::make_unique<GpuMesh>(*data);
-    else Report(engine, file.string(), error + "; renderers using it draw nothing");
+    if (auto data = LoadGltfMesh(file, error))
+        slot = std::make_unique<GpuMesh>(*data);
+    else
+        Report(engine, file.string(), error + "; renderers using it draw nothing");
     return slot.get();
 }
 
@@ -69,8 +78,10 @@ const GpuTexture* RenderAssets::Texture(Engine& engine, const AssetPath& path) {
     std::filesystem::path file;
     if (!Resolve(engine, path.path, file)) return nullptr;
     std::string error;
-    if (auto image = LoadImageFile(file, error)) slot = std::make_unique<GpuTexture>(*image);
-    else Report(engine, file.string(), error + "; what uses it is drawn in its colour alone");
+    if (auto image = LoadImageFile(file, error))
+        slot = std::make_unique<GpuTexture>(*image);
+    else
+        Report(engine, file.string(), error + "; what uses it is drawn in its colour alone");
     return slot.get();
 }
 
@@ -81,8 +92,9 @@ const FontFace* RenderAssets::DefaultFont(Engine& engine, bool bold) {
         std::string error;
         it->second = FontFace::Load(file, error);
         if (!it->second)
-            Report(engine, file, error + (bold ? "; bold text is drawn in the regular cut"
-                                              : "; text is not drawn (install fonts-dejavu-core)"));
+            Report(engine, file,
+                   error + (bold ? "; bold text is drawn in the regular cut"
+                                 : "; text is not drawn (install fonts-dejavu-core)"));
     }
     if (!it->second && bold) return DefaultFont(engine, false);
     return it->second.get();

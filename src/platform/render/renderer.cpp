@@ -37,8 +37,8 @@ void Renderer::OnDraw(Engine& engine) {
 
 void Renderer::Draw(Engine& engine) {
     if (!parts_) return;
-    if (!getenv("NO3D")) parts_->scene.Draw(engine, parts_->assets, width_, height_);
-    if (!getenv("NOUI")) parts_->ui.Draw(engine, parts_->assets, width_, height_);
+    parts_->scene.Draw(engine, parts_->assets, width_, height_);
+    parts_->ui.Draw(engine, parts_->assets, width_, height_);
 }
 
 ImageData Renderer::ReadPixels() const {
@@ -51,7 +51,8 @@ ImageData Renderer::ReadPixels() const {
     image.rgba.resize(bottomUp.size());
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::copy_n(&bottomUp[static_cast<std::size_t>(height_ - 1 - y) * row], row, &image.rgba[static_cast<std::size_t>(y) * row]);
+        std::copy_n(&bottomUp[static_cast<std::size_t>(height_ - 1 - y) * row], row,
+                    &image.rgba[static_cast<std::size_t>(y) * row]);
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the window is opaque
     return image;
 }

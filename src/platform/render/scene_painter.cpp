@@ -35,7 +35,9 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// Compiled once for each count of lights a scene has: loops of a fixed length run much
+// faster than counted ones on software renderers.
+const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -43,13 +45,15 @@ uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform int uTextured;
 uniform vec3 uAmbient;
-uniform int uDirectionalCount;
-uniform vec3 uDirectionalDirection[4];
-uniform vec3 uDirectionalColor[4];
-uniform int uPointCount;
-uniform vec3 uPointPosition[8];
-uniform vec3 uPointColor[8];
-uniform float uPointRange[8];
+#if DIRECTIONAL_LIGHTS > 0
+uniform vec3 uDirectionalDirection[DIRECTIONAL_LIGHTS];
+uniform vec3 uDirectionalColor[DIRECTIONAL_LIGHTS];
+#endif
+#if POINT_LIGHTS > 0
+uniform vec3 uPointPosition[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+uniform float uPointRange[POINT_LIGHTS];
+#endif
 out vec4 fragColor;
 void main() {
     vec4 base = uColor;
@@ -57,14 +61,18 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient;
-    for (int i = 0; i < 4; ++i)
+#if DIRECTIONAL_LIGHTS > 0
+    for (int i = 0; i < DIRECTIONAL_LIGHTS; ++i)
         light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
-    for (int i = 0; i < 8; ++i) {
+#endif
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 toLight = uPointPosition[i] - vWorld;
         float distance = length(toLight);
         float fade = clamp(1.0 - distance / max(uPointRange[i], 0.0001), 0.0, 1.0);
         light += uPointColor[i] * fade * fade * max(dot(n, toLight / max(distance, 0.0001)), 0.0);
     }
+#endif
     fragColor = vec4(base.rgb * light, base.a);
 }
 )";
@@ -122,7 +130,7 @@ ScenePainter::~ScenePainter() {
 }
 
 bool ScenePainter::Init(std::string& error) {
-    if (!lit_.Build("lit", kLitVertex, kLitFragment, error)) return false;
+    if (!Lit(0, 0, error) || !Lit(1, 0, error)) return false;
     if (!particles_.Build("particle", kParticleVertex, kParticleFragment, error)) return false;
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
@@ -139,31 +147,50 @@ bool ScenePainter::Init(std::string& error) {
     return true;
 }
 
-void ScenePainter::SetLights(Engine& engine) {
+GlProgram* ScenePainter::Lit(int directional, int point, std::string& error) {
+    auto& slot = lit_[directional * 16 + point];
+    if (!slot) {
+        const std::string fragment = "#version 330 core\n#define DIRECTIONAL_LIGHTS " + std::to_string(directional) +
+                                     "\n#define POINT_LIGHTS " + std::to_string(point) + "\n" + kLitFragment;
+        auto program = std::make_unique<GlProgram>();
+        if (!program->Build("lit", kLitVertex, fragment.c_str(), error)) return nullptr;
+        slot = std::move(program);
+    }
+    return slot.get();
+}
+
+GlProgram* ScenePainter::UseLights(Engine& engine) {
     std::vector<Vec3> dirDirection, dirColor, pointPosition, pointColor;
     std::vector<float> pointRange;
     for (Light* light : engine.scene().FindAll<Light>()) {
         if (!light->enabled) continue;
         Vec3 color = Vec3(light->color.r, light->color.g, light->color.b) * std::max(0.0f, light->intensity);
         if (light->type == LightType::Directional) {
-            if (dirDirection.size() >= kMaxDirectionalLights) continue;
+            if (dirDirection.size() == kMaxDirectionalLights) continue;
             dirDirection.push_back(glm::normalize(light->transform().forward()));
             dirColor.push_back(color);
         } else {
-            if (pointPosition.size() >= kMaxPointLights) continue;
+            if (pointPosition.size() == kMaxPointLights) continue;
             pointPosition.push_back(light->transform().position());
             pointColor.push_back(color);
-            pointRange.push_back(light->range);
+            pointRange.push_back(std::max(0.0f, light->range));
         }
     }
-    lit_.Set("uAmbient", kAmbient);
-    lit_.Set("uDirectionalCount", static_cast<int>(dirDirection.size()));
-    lit_.SetArray("uDirectionalDirection[0]", dirDirection.data(), static_cast<int>(dirDirection.size()));
-    lit_.SetArray("uDirectionalColor[0]", dirColor.data(), static_cast<int>(dirColor.size()));
-    lit_.Set("uPointCount", static_cast<int>(pointPosition.size()));
-    lit_.SetArray("uPointPosition[0]", pointPosition.data(), static_cast<int>(pointPosition.size()));
-    lit_.SetArray("uPointColor[0]", pointColor.data(), static_cast<int>(pointColor.size()));
-    lit_.SetArray("uPointRange[0]", pointRange.data(), static_cast<int>(pointRange.size()));
+    std::string error;
+    GlProgram* lit = Lit(static_cast<int>(dirDirection.size()), static_cast<int>(pointPosition.size()), error);
+    if (!lit) {
+        if (!shaderFailed_) engine.log().Error(error + "; meshes are not drawn");
+        shaderFailed_ = true;
+        return nullptr;
+    }
+    lit->Use();
+    lit->Set("uAmbient", kAmbient);
+    lit->SetArray("uDirectionalDirection[0]", dirDirection.data(), static_cast<int>(dirDirection.size()));
+    lit->SetArray("uDirectionalColor[0]", dirColor.data(), static_cast<int>(dirColor.size()));
+    lit->SetArray("uPointPosition[0]", pointPosition.data(), static_cast<int>(pointPosition.size()));
+    lit->SetArray("uPointColor[0]", pointColor.data(), static_cast<int>(pointColor.size()));
+    lit->SetArray("uPointRange[0]", pointRange.data(), static_cast<int>(pointRange.size()));
+    return lit;
 }
 
 void ScenePainter::Draw(Engine& engine, RenderAssets& assets, int width, int height) {
@@ -197,20 +224,20 @@ void ScenePainter::Draw(Engine& engine, RenderAssets& assets, int width, int hei
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    lit_.Use();
-    lit_.Set("uViewProjection", viewProjection);
-    lit_.Set("uTexture", 0);
-    SetLights(engine);
+    GlProgram* lit = UseLights(engine);
+    if (!lit) return;
+    lit->Set("uViewProjection", viewProjection);
+    lit->Set("uTexture", 0);
     auto drawAll = [&](const std::vector<Drawn>& list) {
         for (const Drawn& d : list) {
             glm::mat3 linear(d.model);
             if (std::abs(glm::determinant(linear)) < 1e-12f) continue;  // flattened to nothing
-            lit_.Set("uModel", d.model);
-            lit_.Set("uNormalMatrix", Mat4(glm::transpose(glm::inverse(linear))));
+            lit->Set("uModel", d.model);
+            lit->Set("uNormalMatrix", Mat4(glm::transpose(glm::inverse(linear))));
             const Color& c = d.renderer->color;
-            lit_.Set("uColor", Vec4(c.r, c.g, c.b, c.a));
+            lit->Set("uColor", Vec4(c.r, c.g, c.b, c.a));
             const GpuTexture* texture = assets.Texture(engine, d.renderer->texture);
-            lit_.Set("uTextured", texture ? 1 : 0);
+            lit->Set("uTextured", texture ? 1 : 0);
             if (texture) texture->Bind(0);
             // A mirrored transform turns the winding around.
             glFrontFace(glm::determinant(linear) < 0 ? GL_CCW : GL_CW);
@@ -226,7 +253,7 @@ void ScenePainter::Draw(Engine& engine, RenderAssets& assets, int width, int hei
         glDepthMask(GL_TRUE);
     }
     glFrontFace(GL_CW);
-    if (!getenv("NOP")) DrawParticles(engine, viewProjection, camera->projectionMatrix()[1][1], height);
+    DrawParticles(engine, viewProjection, camera->projectionMatrix()[1][1], height);
     glBindVertexArray(0);
 }
 
@@ -256,7 +283,8 @@ void ScenePainter::DrawParticles(Engine& engine, const Mat4& viewProjection, flo
     particles_.Set("uPixelsPerUnit", 0.5f * static_cast<float>(height) * verticalScale);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(vertices.size() / 8));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -27,10 +28,14 @@ public:
     void Draw(Engine& engine, RenderAssets& assets, int width, int height);
 
 private:
-    void SetLights(Engine& engine);
+    // The lit shader for a count of lights, compiled on first use.
+    GlProgram* Lit(int directional, int point, std::string& error);
+    // Picks the shader for the scene's lights and hands it their values.
+    GlProgram* UseLights(Engine& engine);
     void DrawParticles(Engine& engine, const Mat4& viewProjection, float verticalScale, int height);
 
-    GlProgram lit_;
+    std::map<int, std::unique_ptr<GlProgram>> lit_;
+    bool shaderFailed_ = false;
     GlProgram particles_;
     unsigned particleVao_ = 0, particleVbo_ = 0;
 };

@@ -48,8 +48,8 @@ TextBlock LayOutText(const std::vector<TextRun>& runs, const TextLayoutStyle& st
     const float maxWidth = style.box.width();
     std::vector<Line> lines;
     Line line;
-    float lineWidth = 0;              // every character so far, spaces included
-    std::size_t breakAt = 0;          // first character after the last space run; 0: none
+    float lineWidth = 0;      // every character so far, spaces included
+    std::size_t breakAt = 0;  // first character after the last space run; 0: none
     auto finish = [&](std::size_t end) {
         line.end = end;
         line.width = 0;
@@ -80,7 +80,8 @@ TextBlock LayOutText(const std::vector<TextRun>& runs, const TextLayoutStyle& st
         lineWidth += c.advance;
         if (IsSpace(c.code) && i + 1 < chars.size() && !IsSpace(chars[i + 1].code)) breakAt = i + 1;
     }
-    if (line.begin < chars.size() || lines.empty() || (!chars.empty() && chars.back().code == U'\n')) finish(chars.size());
+    if (line.begin < chars.size() || lines.empty() || (!chars.empty() && chars.back().code == U'\n'))
+        finish(chars.size());
 
     TextBlock block;
     block.lines = static_cast<int>(lines.size());
@@ -95,16 +96,20 @@ TextBlock LayOutText(const std::vector<TextRun>& runs, const TextLayoutStyle& st
     }
 
     float top = style.box.max.y;
-    if (VerticalPart(style.alignment) == 1) top = style.box.centre().y + block.height * 0.5f;
-    else if (VerticalPart(style.alignment) == 2) top = style.box.min.y + block.height;
+    if (VerticalPart(style.alignment) == 1)
+        top = style.box.centre().y + block.height * 0.5f;
+    else if (VerticalPart(style.alignment) == 2)
+        top = style.box.min.y + block.height;
 
     float y = top;
     for (const Line& l : lines) {
         float height = (l.m.ascent - l.m.descent + l.m.lineGap) * style.lineSpacing;
         float baseline = y - l.m.ascent * style.lineSpacing;
         float x = style.box.min.x;
-        if (HorizontalPart(style.alignment) == 1) x = style.box.centre().x - l.width * 0.5f;
-        else if (HorizontalPart(style.alignment) == 2) x = style.box.max.x - l.width;
+        if (HorizontalPart(style.alignment) == 1)
+            x = style.box.centre().x - l.width * 0.5f;
+        else if (HorizontalPart(style.alignment) == 2)
+            x = style.box.max.x - l.width;
         for (std::size_t k = l.begin; k < l.end; ++k) {
             const StyledChar& c = chars[k];
             if (c.code == U'\n') continue;

@@ -27,14 +27,14 @@ public:
 };
 
 struct TextLayoutStyle {
-    UiRect box;          // the area to fill, y up
-    float fontPx = 14;   // the size of text without a size tag
-    Color color;         // the colour of text without a colour tag
-    bool bold = false;   // the base style, which tags add to
+    UiRect box;         // the area to fill, y up
+    float fontPx = 14;  // the size of text without a size tag
+    Color color;        // the colour of text without a colour tag
+    bool bold = false;  // the base style, which tags add to
     bool italic = false;
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1;
-    bool wrap = true;    // break lines at spaces to keep within the box's width
+    bool wrap = true;  // break lines at spaces to keep within the box's width
 };
 
 // One glyph placed: its pen position on the baseline, in the box's space.

@@ -84,20 +84,23 @@ void UiPainter::Draw(Engine& engine, RenderAssets& assets, int width, int height
 
     batch_.Begin(width, height);
     for (Canvas* canvas : canvases) {
-        layout.VisitCanvas(engine, canvas->gameObject(), false, [&](const GameObject& o, const Mat4& m, const UiRect& r) {
-            const float alpha = GroupAlpha(o);
-            if (alpha <= 0) return false;  // the whole subtree is invisible
-            for (const auto& c : o.components()) {
-                auto* g = dynamic_cast<const Graphic*>(c.get());
-                if (!g || !g->enabled || g->isRemoved()) continue;
-                Color color = g->color;
-                if (auto t = f.tints.find(g); t != f.tints.end()) color = Multiply(color, t->second);
-                color.a *= alpha;
-                if (auto* image = dynamic_cast<const Image*>(g)) DrawImage(f, *image, m, r, color);
-                else if (auto* text = dynamic_cast<const Text*>(g)) DrawText(f, *text, m, r, color, alpha);
-            }
-            return true;
-        });
+        layout.VisitCanvas(engine, canvas->gameObject(), false,
+                           [&](const GameObject& o, const Mat4& m, const UiRect& r) {
+                               const float alpha = GroupAlpha(o);
+                               if (alpha <= 0) return false;  // the whole subtree is invisible
+                               for (const auto& c : o.components()) {
+                                   auto* g = dynamic_cast<const Graphic*>(c.get());
+                                   if (!g || !g->enabled || g->isRemoved()) continue;
+                                   Color color = g->color;
+                                   if (auto t = f.tints.find(g); t != f.tints.end()) color = Multiply(color, t->second);
+                                   color.a *= alpha;
+                                   if (auto* image = dynamic_cast<const Image*>(g))
+                                       DrawImage(f, *image, m, r, color);
+                                   else if (auto* text = dynamic_cast<const Text*>(g))
+                                       DrawText(f, *text, m, r, color, alpha);
+                               }
+                               return true;
+                           });
     }
     batch_.Flush();
 }
@@ -111,8 +114,10 @@ void UiPainter::DrawImage(Frame& f, const Image& image, const Mat4& m, const UiR
         float want = static_cast<float>(texture->width()) / static_cast<float>(texture->height());
         Vec2 c = r.centre();
         Vec2 half = r.size() * 0.5f;
-        if (r.width() / r.height() > want) half.x = half.y * want;
-        else half.y = half.x / want;
+        if (r.width() / r.height() > want)
+            half.x = half.y * want;
+        else
+            half.y = half.x / want;
         r = UiRect{c - half, c + half};
     }
     Vec2 uvMax(1, 1);
@@ -125,7 +130,8 @@ void UiPainter::DrawImage(Frame& f, const Image& image, const Mat4& m, const UiR
         return t * uvMax;
     };
     auto quad = [&](const UiRect& q) {
-        std::array<Vec2, 4> p{Vec2(q.min.x, q.min.y), Vec2(q.min.x, q.max.y), Vec2(q.max.x, q.max.y), Vec2(q.max.x, q.min.y)};
+        std::array<Vec2, 4> p{Vec2(q.min.x, q.min.y), Vec2(q.min.x, q.max.y), Vec2(q.max.x, q.max.y),
+                              Vec2(q.max.x, q.min.y)};
         std::array<Vec2, 4> uv{uvAt(p[0]), uvAt(p[1]), uvAt(p[2]), uvAt(p[3])};
         for (auto& v : p) v = ToScreen(m, v);
         batch_.Quad(p, uv, color);
@@ -142,12 +148,16 @@ void UiPainter::DrawImage(Frame& f, const Image& image, const Mat4& m, const UiR
         UiRect q = r;
         if (image.fillMethod == FillMethod::Horizontal) {
             float w = r.width() * amount;
-            if (origin == 1) q.min.x = r.max.x - w;
-            else q.max.x = r.min.x + w;
+            if (origin == 1)
+                q.min.x = r.max.x - w;
+            else
+                q.max.x = r.min.x + w;
         } else {
             float h = r.height() * amount;
-            if (origin == 1) q.min.y = r.max.y - h;
-            else q.max.y = r.min.y + h;
+            if (origin == 1)
+                q.min.y = r.max.y - h;
+            else
+                q.max.y = r.min.y + h;
         }
         quad(q);
         return;
@@ -162,7 +172,8 @@ void UiPainter::DrawImage(Frame& f, const Image& image, const Mat4& m, const UiR
         start = std::array<float, 4>{0, -kPi / 2, kPi, kPi / 2}[static_cast<std::size_t>(std::clamp(origin, 0, 3))];
         sweep = kPi / 2;
     } else if (image.fillMethod == FillMethod::Radial180) {
-        const Vec2 mids[4] = {Vec2(centre.x, r.min.y), Vec2(r.min.x, centre.y), Vec2(centre.x, r.max.y), Vec2(r.max.x, centre.y)};
+        const Vec2 mids[4] = {Vec2(centre.x, r.min.y), Vec2(r.min.x, centre.y), Vec2(centre.x, r.max.y),
+                              Vec2(r.max.x, centre.y)};
         centre = mids[std::clamp(origin, 0, 3)];
         start = std::array<float, 4>{0, kPi / 2, kPi, -kPi / 2}[static_cast<std::size_t>(std::clamp(origin, 0, 3))];
         sweep = kPi;

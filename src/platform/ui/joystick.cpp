@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/engine.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace engine {
@@ -20,6 +21,9 @@ GameObject& Joystick::Background() const {
 }
 
 void Joystick::OnCreate() {
+    if (!(handleRange > 0) || !std::isfinite(handleRange))
+        engine().log().Error("stick '" + gameObject().path() + "': handleRange " + std::to_string(handleRange) +
+                             " must be a number above 0; the handle stays at the centre");
     // The stick works from the centres of its parts.
     if (GameObject& b = Background(); b.rect) b.rect->pivot = Vec2(0.5f, 0.5f);
     if (GameObject* h = handle.get(); h && h->rect) {

@@ -1,5 +1,7 @@
 #include "platform/ui/slider.hpp"
 
+#include "platform/core/engine.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,11 @@ float Slider::normalizedValue() const {
 void Slider::SetNormalizedValue(float normalized) { SetValue(Lerp(minValue_, maxValue_, normalized)); }
 
 void Slider::Set(float v, bool notify) {
+    if (!std::isfinite(v)) {
+        engine().log().Error("slider '" + gameObject().path() + "': value " + std::to_string(v) +
+                             " is not a number; kept " + std::to_string(value_));
+        return;
+    }
     v = ClampValue(v);
     if (v == value_) return;
     value_ = v;

@@ -195,7 +195,7 @@ TEST_F(ControlsTest, ASliderKeepsItsValueInsideItsLimits) {
     const ClampCase cases[] = {
         {0, 1, false, 0.5f, 0.5f, 0.5f},     {0, 1, false, 2, 1, 1},          {0, 1, false, -1, 0, 0},
         {0, 10, true, 2.5f, 2, 0.2f},        {0, 10, true, 3.5f, 4, 0.4f},    {0, 10, true, 2.6f, 3, 0.3f},
-        {-5, 5, false, NAN, -5, 0},          {-5, 5, false, INFINITY, -5, 0}, {5, 5, false, 7, 5, 0},
+        {-5, 5, false, NAN, 0, 0.5f},        {-5, 5, false, INFINITY, 0, 0.5f}, {5, 5, false, 7, 5, 0},
         {-10, 10, false, 5, 5, 0.75f},
     };
     Start();
@@ -210,6 +210,8 @@ TEST_F(ControlsTest, ASliderKeepsItsValueInsideItsLimits) {
         EXPECT_EQ(slider.value(), c.value);
         EXPECT_NEAR(slider.normalizedValue(), c.normalized, 1e-6f);
     }
+    // A value that is not a number is refused and reported; the slider keeps its value.
+    EXPECT_EQ(engine.log().Lines(LogLevel::Error).size(), 2u);
 }
 
 TEST_F(ControlsTest, EveryChangeOfASlidersValueIsAnnounced) {

@@ -245,3 +245,26 @@ TEST_F(JoystickTest, AReleaseMissedWhileSwitchedOffDoesNotJamTheStick) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(JoystickTest, AZeroHandleRangeIsReportedAndTheStickStillReads) {
+    GameObject& canvas = CanvasObject();
+    GameObject& base = Panel(canvas, "Stick", uitest::Box({0, 0}, {200, 200}));
+    FixedJoystick& stick = base.AddComponent<FixedJoystick>();
+    GameObject& knob = Panel(base, "Handle", uitest::Box({0, 0}, {80, 80}));
+    stick.background = base.ref();
+    stick.handle = knob.ref();
+    stick.handleRange = 0;
+    Start();
+    auto errors = engine.log().Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("stick 'Canvas/Stick': handleRange 0"), std::string::npos) << errors[0];
+    stick.Hold(Vec2(0.5f, 0));
+    EXPECT_FLOAT_EQ(stick.Horizontal(), 0.5f);
+    EXPECT_EQ(knob.rect->anchoredPosition, Vec2(0, 0));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "explorer/first_person_look.hpp"
+
+#include <cmath>
+
+#include "platform/core/engine.hpp"
+#include "shell/prefs.hpp"
+
+namespace game {
+
+using namespace engine;
+
+void FirstPersonLook::OnStart() {
+    Prepare();
+    if (!controls)
+        engine().log().Error("FirstPersonLook on '" + gameObject().path() +
+                             "': the scene has no FPSControls; the look does not turn");
+}
+
+void FirstPersonLook::Prepare() {
+    FPSControls* found = scene().FindFirst<FPSControls>();
+    controls = found ? found->refAs<FPSControls>() : Ref<FPSControls>();
+    currentMouseLook = Vec2(0.0f);
+    sensitivity = found ? found->lookSensitivity * Prefs(engine()).GetFloat("sensitivity") * 2.0f : 0.0f;
+}
+
+void FirstPersonLook::Look(Vec2 dir) {
+    if (!canMove) return;
+    if (!std::isfinite(dir.x) || !std::isfinite(dir.y)) dir = Vec2(0.0f);
+    Vec2 raw(dir.x * sensitivity * smoothing, dir.y * sensitivity * smoothing);
+    float t = Clamp01(1.0f / smoothing);
+    appliedMouseDelta += (raw - appliedMouseDelta) * t;
+    currentMouseLook += appliedMouseDelta;
+    currentMouseLook.y = Clamp(currentMouseLook.y, -90.0f, 90.0f);
+
+    transform().SetLocalRotation(AngleAxis(-currentMouseLook.y, Vec3(1.0f, 0.0f, 0.0f)));
+    if (GameObject* c = character.get())
+        c->transform().SetLocalRotation(AngleAxis(currentMouseLook.x, Vec3(0.0f, 1.0f, 0.0f)));
+}
+
+}  // namespace game

@@ -163,6 +163,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.analyticsUrl = env;
         }
         o.screenshot = PathOf("--screenshot", raw.screenshot, screenshot->count() > 0);
+        if (o.screenshot && o.frames == 0) throw BadValue{"--screenshot needs at least one frame (--frames 1 or more)"};
         o.noDraw = raw.noDraw;
         o.frameStats = raw.frameStats;
         o.dtGiven = dt->count() > 0;

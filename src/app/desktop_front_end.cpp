@@ -286,8 +286,8 @@ int RunDesktop(const Options& given) {
         wallTimes.push_back(WallSeconds() - wallStart);
     }
     if (options.screenshot && !shot) {
-        PrintError("--screenshot " + options.screenshot->string() + ": the window was closed before frame " +
-                   std::to_string(frames) + "; nothing was written");
+        PrintError("--screenshot " + options.screenshot->string() + ": the window closed after " + std::to_string(done) +
+                   " of " + std::to_string(frames) + " frames; nothing was written");
         status = 1;
     }
     if (options.frameStats) {

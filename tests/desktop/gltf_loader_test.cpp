@@ -18,7 +18,8 @@ std::string Base64(const std::vector<unsigned char>& bytes) {
     static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        unsigned v = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        unsigned v =
+            bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
         out += kDigits[(v >> 18) & 63];
         out += kDigits[(v >> 12) & 63];
         out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
@@ -45,17 +46,20 @@ std::string TriangleGltf(const char* translation = "[0, 0, 0]", int positionCoun
   "asset": {"version": "2.0"},
   "scene": 0,
   "scenes": [{"nodes": [0]}],
-  "nodes": [{"mesh": 0, "translation": )" + std::string(translation) + R"(}],
-  "meshes": [{"primitives": [{"attributes": {"POSITION": 0)" + normals + R"(}, "indices": 2}]}],
-  "buffers": [{"byteLength": )" + std::to_string(bytes.size()) + R"(, "uri": "data:application/octet-stream;base64,)" +
-           Base64(bytes) + R"("}],
+  "nodes": [{"mesh": 0, "translation": )" +
+           std::string(translation) + R"(}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0)" +
+           normals + R"(}, "indices": 2}]}],
+  "buffers": [{"byteLength": )" +
+           std::to_string(bytes.size()) + R"(, "uri": "data:application/octet-stream;base64,)" + Base64(bytes) + R"("}],
   "bufferViews": [
     {"buffer": 0, "byteOffset": 0, "byteLength": 36},
     {"buffer": 0, "byteOffset": 36, "byteLength": 36},
     {"buffer": 0, "byteOffset": 72, "byteLength": 6}
   ],
   "accessors": [
-    {"bufferView": 0, "componentType": 5126, "count": )" + std::to_string(positionCount) + R"(, "type": "VEC3",
+    {"bufferView": 0, "componentType": 5126, "count": )" +
+           std::to_string(positionCount) + R"(, "type": "VEC3",
      "min": [0, 0, 0], "max": [1, 1, 0]},
     {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3"},
     {"bufferView": 2, "componentType": 5123, "count": 3, "type": "SCALAR"}
@@ -90,7 +94,8 @@ TEST_F(GltfLoaderTest, ReadsTrianglesIntoTheEngineFrame) {
     EXPECT_EQ(mesh->normals[0], Vec3(0, 0, 1));
     // The winding turns with the mirror, so the face still turns towards its normal.
     const auto& i = mesh->indices;
-    Vec3 face = glm::cross(mesh->positions[i[1]] - mesh->positions[i[0]], mesh->positions[i[2]] - mesh->positions[i[0]]);
+    Vec3 face =
+        glm::cross(mesh->positions[i[1]] - mesh->positions[i[0]], mesh->positions[i[2]] - mesh->positions[i[0]]);
     EXPECT_GT(glm::dot(face, mesh->normals[0]), 0);
 }
 

@@ -77,7 +77,8 @@ TEST(MeshDataTest, TrianglesFaceTheirNormals) {
 }
 
 TEST(MeshDataTest, OutwardNormalsOfClosedShapes) {
-    for (PrimitiveShape s : {PrimitiveShape::Cube, PrimitiveShape::Sphere, PrimitiveShape::Cylinder, PrimitiveShape::Capsule}) {
+    for (PrimitiveShape s :
+         {PrimitiveShape::Cube, PrimitiveShape::Sphere, PrimitiveShape::Cylinder, PrimitiveShape::Capsule}) {
         MeshData m = MakePrimitive(s);
         for (std::size_t i = 0; i < m.vertexCount(); ++i)
             EXPECT_GT(glm::dot(m.positions[i], m.normals[i]), 0) << static_cast<int>(s) << " vertex " << i;
@@ -89,8 +90,7 @@ TEST(MeshDataTest, FlatShapesFaceTheirWay) {
     MeshData quad = MakePrimitive(PrimitiveShape::Quad);
     for (Vec3 n : quad.normals) ExpectNear(n, Vec3(0, 0, -1), "quad");
     // Seen from the front, the picture's left edge is on the left (-x).
-    for (std::size_t i = 0; i < quad.vertexCount(); ++i)
-        EXPECT_FLOAT_EQ(quad.uvs[i].x, quad.positions[i].x + 0.5f);
+    for (std::size_t i = 0; i < quad.vertexCount(); ++i) EXPECT_FLOAT_EQ(quad.uvs[i].x, quad.positions[i].x + 0.5f);
 }
 
 TEST(MeshDataTest, NamesOfPrimitives) {

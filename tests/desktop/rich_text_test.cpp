@@ -11,8 +11,10 @@ namespace {
 std::string Utf8(const std::u32string& s) {
     std::string out;
     for (char32_t c : s) {
-        if (c < 0x80) out += static_cast<char>(c);
-        else out += "?";
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else
+            out += "?";
     }
     return out;
 }
@@ -64,13 +66,13 @@ TEST(RichTextTest, MalformedTagsStayAsText) {
     const RichCase cases[] = {
         {"a < b", {"a < b||||"}},
         {"<unknown>x", {"<unknown>x||||"}},
-        {"</b>x", {"</b>x||||"}},                        // closing without opening
+        {"</b>x", {"</b>x||||"}},  // closing without opening
         {"<color=nonsense>x</color>", {"<color=nonsense>x</color>||||"}},
         {"<size=-3>x", {"<size=-3>x||||"}},
         {"<size=big>x", {"<size=big>x||||"}},
         {"<b", {"<b||||"}},
-        {"<color>x", {"<color>x||||"}},                  // colour without a value
-        {"<b=1>x", {"<b=1>x||||"}},                      // bold takes none
+        {"<color>x", {"<color>x||||"}},  // colour without a value
+        {"<b=1>x", {"<b=1>x||||"}},      // bold takes none
     };
     for (const RichCase& c : cases) EXPECT_EQ(Runs(c.text), c.runs) << c.text;
 }
@@ -93,9 +95,9 @@ TEST(RichTextTest, ColourValues) {
 TEST(Utf8Test, DecodesAndReplacesMalformedSequences) {
     EXPECT_EQ(DecodeUtf8("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"), (std::u32string{U'a', 0xE9, 0x20AC, 0x1F600}));
     EXPECT_EQ(DecodeUtf8("\xff"), std::u32string{0xFFFD});
-    EXPECT_EQ(DecodeUtf8("\xc3"), std::u32string{0xFFFD});              // cut short
-    EXPECT_EQ(DecodeUtf8("\xc3x"), (std::u32string{0xFFFD, U'x'}));     // not a continuation
-    EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));  // overlong
+    EXPECT_EQ(DecodeUtf8("\xc3"), std::u32string{0xFFFD});                            // cut short
+    EXPECT_EQ(DecodeUtf8("\xc3x"), (std::u32string{0xFFFD, U'x'}));                   // not a continuation
+    EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));              // overlong
     EXPECT_EQ(DecodeUtf8("\xed\xa0\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD}));  // surrogate
 }
 

@@ -49,9 +49,9 @@ TEST(TextLayoutTest, AnchorsPlaceTheBlock) {
     };
     // "abcd" is 20 wide and 12 tall in a 100 × 100 box.
     const Case cases[] = {
-        {TextAnchor::UpperLeft, 0, 91},    {TextAnchor::UpperCenter, 40, 91},  {TextAnchor::UpperRight, 80, 91},
-        {TextAnchor::MiddleLeft, 0, 47},   {TextAnchor::MiddleCenter, 40, 47}, {TextAnchor::MiddleRight, 80, 47},
-        {TextAnchor::LowerLeft, 0, 3},     {TextAnchor::LowerCenter, 40, 3},   {TextAnchor::LowerRight, 80, 3},
+        {TextAnchor::UpperLeft, 0, 91},  {TextAnchor::UpperCenter, 40, 91},  {TextAnchor::UpperRight, 80, 91},
+        {TextAnchor::MiddleLeft, 0, 47}, {TextAnchor::MiddleCenter, 40, 47}, {TextAnchor::MiddleRight, 80, 47},
+        {TextAnchor::LowerLeft, 0, 3},   {TextAnchor::LowerCenter, 40, 3},   {TextAnchor::LowerRight, 80, 3},
     };
     for (const Case& c : cases) {
         TextBlock b = Lay("abcd", c.anchor);

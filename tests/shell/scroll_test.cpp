@@ -154,7 +154,7 @@ TEST_F(ScrollTest, EmptySuffixNeverLaunchesButIsRemembered) {
 }
 
 TEST_F(ScrollTest, TheLastTappedEntrySurvivesAReloadAndIsCentredAtOnce) {
-    Scroll* scroll = StartHub({"A", "B", "C", "D", "E"});
+    Scroll* scroll = StartHub();  // entry 3 has no suffix: the tap only records it
     scroll->SetPos(-1650);
     Settle(scroll);
     Entry(scroll, 3).gameObject().GetComponent<Button>()->Press();

@@ -17,6 +17,24 @@ Component* CloneMap::Map(Component* c) const {
     return it == components.end() ? c : it->second;
 }
 
+void TypeInfo::Put(FieldInfo field) {
+    for (auto& f : fields)
+        if (f.name == field.name) {
+            f = std::move(field);
+            return;
+        }
+    fields.push_back(std::move(field));
+}
+
+void TypeInfo::Put(OperationInfo operation) {
+    for (auto& op : operations)
+        if (op.name == operation.name) {
+            op = std::move(operation);
+            return;
+        }
+    operations.push_back(std::move(operation));
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other) return true;
@@ -48,13 +66,9 @@ TypeRegistry& TypeRegistry::Global() {
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, std::type_index type, std::type_index base) {
-    if (auto it = byType_.find(type); it != byType_.end()) {
-        // Registering again replaces the description.
-        TypeInfo& existing = *it->second;
-        existing.fields.clear();
-        existing.operations.clear();
-        return existing;
-    }
+    // Registering again adds to the description in place: action lists hold pointers
+    // into it, which must stay valid.
+    if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = type;

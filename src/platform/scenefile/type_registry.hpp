@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -94,8 +95,13 @@ public:
     const TypeInfo* base = nullptr;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> factory;  // empty for abstract types
-    std::vector<FieldInfo> fields;                         // own fields; base fields live on base
-    std::vector<OperationInfo> operations;
+    // Own entries (base ones live on base). Deques: entries never move once added.
+    std::deque<FieldInfo> fields;
+    std::deque<OperationInfo> operations;
+
+    // Adds an entry, or replaces the one of the same name in place.
+    void Put(FieldInfo field);
+    void Put(OperationInfo operation);
     std::function<bool(const Component&)> isInstance;
 
     bool IsA(const TypeInfo& other) const;
@@ -376,7 +382,7 @@ public:
         f.copy = [member](const Component& from, Component& to, const CloneMap& m) {
             C::Copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, m);
         };
-        info_.fields.push_back(std::move(f));
+        info_.Put(std::move(f));
         return *this;
     }
 
@@ -403,7 +409,7 @@ public:
             C::Copy((static_cast<const T&>(from).*getter)(), value, m);
             (static_cast<T&>(to).*setter)(value);
         };
-        info_.fields.push_back(std::move(f));
+        info_.Put(std::move(f));
         return *this;
     }
 
@@ -413,7 +419,7 @@ public:
         OperationInfo op;
         op.name = std::move(name);
         op.invoke = [fn](Component& c, const ActionArg&) { (static_cast<T&>(c).*fn)(); };
-        info_.operations.push_back(std::move(op));
+        info_.Put(std::move(op));
         return *this;
     }
     template <class A>
@@ -460,7 +466,7 @@ TypeBuilder<T>& TypeBuilder<T>::Actions(std::string name, ActionList T::*member)
     f.copy = [member](const Component& from, Component& to, const CloneMap& m) {
         (static_cast<T&>(to).*member).CopyFrom(static_cast<const T&>(from).*member, m);
     };
-    info_.fields.push_back(std::move(f));
+    info_.Put(std::move(f));
     return *this;
 }
 
@@ -495,7 +501,7 @@ TypeBuilder<T>& TypeBuilder<T>::Op(std::string name, void (T::*fn)(A)) {
     } else {
         static_assert(sizeof(V) == 0, "operations take no argument or one bool, int, float, string, object or component");
     }
-    info_.operations.push_back(std::move(op));
+    info_.Put(std::move(op));
     return *this;
 }
 

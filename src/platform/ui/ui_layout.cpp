@@ -113,7 +113,9 @@ void UiLayout::Sync(GameObject& object, const UiRect& parent) {
 
 void UiLayout::Update(Engine& engine) {
     std::erase_if(synced_, [](const auto& entry) { return entry.second.who.empty(); });
-    for (Canvas* canvas : RootCanvases(engine)) {
+    roots_.clear();
+    for (GameObject* root : engine.scene().rootObjects()) CollectRootCanvases(*root, roots_);
+    for (Canvas* canvas : roots_) {
         GameObject& o = canvas->gameObject();
         PlaceCanvas(engine, o, *canvas);
         UiRect rect;

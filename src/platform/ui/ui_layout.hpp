@@ -72,6 +72,7 @@ private:
     static Mat4 CanvasMatrix(Engine& engine, const GameObject& canvasObject, const Canvas& canvas, UiRect& rect);
 
     std::unordered_map<const GameObject*, Synced> synced_;
+    std::vector<Canvas*> roots_;  // reused by Update, so a steady frame allocates nothing
 };
 
 // The screen size the UI lays out for, in pixels.

@@ -260,10 +260,11 @@ void UiSystem::Route(const Sample& sample) {
 void UiSystem::OnPointerEvents(Engine& engine) {
     layout_.Update(engine);
     for (PointerState& s : pointers_) s.seen = false;
-    std::vector<Sample> samples;
-    Gather(engine, samples);
+    samples_.clear();
+    Gather(engine, samples_);
     const std::uint64_t epoch = epoch_;
-    for (const Sample& sample : samples) {
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        const Sample sample = samples_[i];
         Route(sample);
         if (epoch_ != epoch) return;
     }

@@ -95,6 +95,7 @@ private:
     Engine* engine_;
     UiLayout layout_;
     std::vector<PointerState> pointers_;
+    std::vector<Sample> samples_;  // reused each frame
     Ref<GameObject> selected_;
     bool mouseRoutes_ = true;
     std::uint64_t epoch_ = 0;  // grows when the scene goes

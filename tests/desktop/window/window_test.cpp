@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include "app/desktop_input.hpp"
+#include "app/desktop_screenshot.hpp"
 #include "app/desktop_window.hpp"
 #include "app/engine_types.hpp"
 #include "platform/core/camera.hpp"
@@ -151,8 +152,8 @@ public:
 TEST(SmokeTest, DemoScreenshotShowsTheSceneAndTheCanvas) {
     TempDir dir;
     const fs::path shot = dir.path() / "demo.png";
-    Outcome r = Sprout(dir, {"--screenshot", shot.string(), "--frames", "30", "--scene", "Demo", "--content",
-                             kContent.string()});
+    Outcome r = Sprout(
+        dir, {"--screenshot", shot.string(), "--frames", "30", "--scene", "Demo", "--content", kContent.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(r.err, ::testing::Not(HasSubstr("error:"))) << r.err;
     std::string error;
@@ -206,9 +207,12 @@ TEST(SmokeTest, ScriptedClickChangesTheStatusText) {
     TempDir dir;
     std::ofstream(dir.path() / "click.txt") << "wait 2\nclick Canvas/Button\nwait 3\n";
     const fs::path before = dir.path() / "before.png", after = dir.path() / "after.png";
-    ASSERT_EQ(Sprout(dir, {"--screenshot", before.string(), "--frames", "8", "--content", kContent.string()}).code, 0);
+    ASSERT_EQ(Sprout(dir, {"--screenshot", before.string(), "--frames", "8", "--scene", "Demo", "--content",
+                           kContent.string()})
+                  .code,
+              0);
     Outcome r = Sprout(dir, {"--screenshot", after.string(), "--frames", "8", "--input",
-                             (dir.path() / "click.txt").string(), "--content", kContent.string()});
+                             (dir.path() / "click.txt").string(), "--scene", "Demo", "--content", kContent.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     std::string error;
     auto a = engine::LoadImageFile(before, error), b = engine::LoadImageFile(after, error);
@@ -335,7 +339,9 @@ protected:
         if (!c) throw std::runtime_error(path + " is not laid out");
         return *c;
     }
-    std::string StatusText() { return engine_->scene().FindByPath("Canvas/Status")->GetComponent<engine::Text>()->text; }
+    std::string StatusText() {
+        return engine_->scene().FindByPath("Canvas/Status")->GetComponent<engine::Text>()->text;
+    }
 
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<engine::Engine> engine_;
@@ -486,6 +492,107 @@ TEST_F(WindowShapeTest, OrientationTurnsTheWindow) {
     EXPECT_EQ(dh, DesktopWindow::kLongSide);
 }
 
+TEST_F(WindowShapeTest, F11FullscreenFillsTheDisplayAndComesBack) {
+    std::string error;
+    auto w = DesktopWindow::Open("fullscreen", true, false, error);
+    ASSERT_TRUE(w) << error;
+    w->Show();
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+    w->ToggleFullscreen();
+    EXPECT_TRUE(w->fullscreen());
+    Settle(*w, display.w, display.h);
+    int dw = 0, dh = 0;
+    w->DrawableSize(dw, dh);
+    EXPECT_EQ(dw, display.w);
+    EXPECT_EQ(dh, display.h);
+    w->ToggleFullscreen();
+    Settle(*w, DesktopWindow::kShortSide, DesktopWindow::kLongSide);
+    w->DrawableSize(dw, dh);
+    EXPECT_EQ(dw, DesktopWindow::kShortSide);
+    EXPECT_EQ(dh, DesktopWindow::kLongSide);
+}
+
+// A glTF square of side 2 in glTF's x-y plane, facing glTF's +z.
+std::string SquareGltf() {
+    std::vector<float> floats{-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3};
+    std::string bytes(reinterpret_cast<const char*>(floats.data()), floats.size() * 4);
+    bytes.append(reinterpret_cast<const char*>(indices.data()), indices.size() * 2);
+    return bytes;
+}
+
+TEST(WindowProgramTest, PicturesAndGltfMeshesAreDrawn) {
+    TempDir dir;
+    const fs::path content = dir.path() / "content";
+    fs::create_directories(content / "scenes");
+    fs::create_directories(content / "images");
+    fs::create_directories(content / "meshes");
+    auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        engine::ImageData image;
+        image.width = image.height = 4;
+        for (int i = 0; i < 16; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, 255});
+        return image;
+    };
+    std::string error;
+    ASSERT_TRUE(WritePng(content / "images" / "magenta.png", solid(255, 0, 255), error)) << error;
+    ASSERT_TRUE(WritePng(content / "images" / "cyan.png", solid(0, 255, 255), error)) << error;
+    std::ofstream(content / "meshes" / "square.bin", std::ios::binary) << SquareGltf();
+    std::ofstream(content / "meshes" / "square.gltf") << R"({
+  "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+  "buffers": [{"byteLength": 60, "uri": "square.bin"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 12}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-1, -1, 0], "max": [1, 1, 0]},
+    {"bufferView": 1, "componentType": 5123, "count": 6, "type": "SCALAR"}
+  ]
+})";
+    std::ofstream(content / "scenes" / "build.json") << R"({"first": "Pictures", "scenes": ["Pictures"]})";
+    // The camera looks along -z at a glTF square (whose front, glTF's +z, faces it) and a
+    // quad turned to face it with a picture on it; an image with a picture sits at the
+    // bottom of a canvas. With no light in the scene, faces show the ambient share of
+    // their colour.
+    std::ofstream(content / "scenes" / "Pictures.scene.json") << R"({
+  "name": "Pictures",
+  "objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 0, 6], "rotation": [0, 180, 0],
+     "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]},
+    {"name": "Square", "position": [1, 0, 0], "scale": [0.8, 0.8, 0.8],
+     "components": [{"type": "MeshRenderer", "mesh": "meshes/square.gltf", "color": [1, 1, 0, 1]}]},
+    {"name": "Quad", "position": [-1, 0, 0], "rotation": [0, 180, 0], "scale": [1.5, 1.5, 1.5],
+     "components": [{"type": "MeshRenderer", "mesh": "quad", "texture": "images/cyan.png"}]},
+    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}],
+     "children": [
+       {"name": "Picture", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "anchoredPosition": [0, 200],
+                                    "sizeDelta": [400, 200]},
+        "components": [{"type": "Image", "sprite": "images/magenta.png"}]}
+     ]}
+  ]
+})";
+    const fs::path shot = dir.path() / "pictures.png";
+    Outcome r = Sprout(dir, {"--screenshot", shot.string(), "--frames", "2", "--content", content.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("error:"), std::string::npos) << r.err;
+    auto image = engine::LoadImageFile(shot, error);
+    ASSERT_TRUE(image) << error;
+    Layout layout(content, image->width, image->height);
+    ASSERT_TRUE(layout.Load("Pictures"));
+
+    Rgb square = At(*image, layout.WorldPoint("Square"));
+    EXPECT_GT(square.r, 40) << Show(square);
+    EXPECT_NEAR(square.r, square.g, 3) << Show(square);
+    EXPECT_LT(square.b, 5) << Show(square);
+    Rgb quad = At(*image, layout.WorldPoint("Quad"));
+    EXPECT_GT(quad.g, 40) << Show(quad);
+    EXPECT_GT(quad.b, 40) << Show(quad);
+    EXPECT_LT(quad.r, 5) << Show(quad);
+    Rgb picture = At(*image, layout.Rect("Canvas/Picture").centre());
+    EXPECT_EQ(picture.r, 255) << Show(picture);
+    EXPECT_EQ(picture.g, 0) << Show(picture);
+    EXPECT_EQ(picture.b, 255) << Show(picture);
+}
+
 TEST(WindowProgramTest, FilesThatCannotBeUsedAreNamedOnceAndTheRestIsDrawn) {
     TempDir dir;
     const fs::path content = dir.path() / "content";
@@ -534,8 +641,9 @@ TEST(WindowProgramTest, FilesThatCannotBeUsedAreNamedOnceAndTheRestIsDrawn) {
 TEST(WindowProgramTest, AFailedContextSaysWhatWasTried) {
     TempDir dir;
     // Mesa then offers at most OpenGL 3.0, below what the window needs.
-    Outcome r = Sprout(dir, {"--screenshot", (dir.path() / "x.png").string(), "--content", kContent.string()},
-                       "MESA_GL_VERSION_OVERRIDE=3.0");
+    Outcome r = Sprout(
+        dir, {"--screenshot", (dir.path() / "x.png").string(), "--scene", "Demo", "--content", kContent.string()},
+        "MESA_GL_VERSION_OVERRIDE=3.0");
     EXPECT_NE(r.code, 0);
     ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
     EXPECT_THAT(r.err, HasSubstr("error: could not create an OpenGL context"));
@@ -547,7 +655,7 @@ TEST(WindowProgramTest, AFailedContextSaysWhatWasTried) {
 
 TEST(WindowProgramTest, WithoutADisplayItSaysSoAndShowsTheHeadlessRun) {
     TempDir dir;
-    Outcome r = Sprout(dir, {"--content", kContent.string()}, "-u DISPLAY -u WAYLAND_DISPLAY");
+    Outcome r = Sprout(dir, {"--scene", "Demo", "--content", kContent.string()}, "-u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(r.code, 2);
     ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
     EXPECT_THAT(r.err, HasSubstr("no display"));
@@ -556,10 +664,11 @@ TEST(WindowProgramTest, WithoutADisplayItSaysSoAndShowsTheHeadlessRun) {
 
 TEST(WindowProgramTest, FrameStatsWithAndWithoutDrawing) {
     TempDir dir;
-    Outcome drawn = Sprout(dir, {"--frame-stats", "--frames", "5", "--content", kContent.string()});
+    Outcome drawn = Sprout(dir, {"--frame-stats", "--frames", "5", "--scene", "Demo", "--content", kContent.string()});
     ASSERT_EQ(drawn.code, 0) << drawn.err;
     EXPECT_THAT(drawn.out, HasSubstr("frames: 5, drawn; median per frame: CPU "));
-    Outcome bare = Sprout(dir, {"--frame-stats", "--no-draw", "--frames", "5", "--content", kContent.string()});
+    Outcome bare =
+        Sprout(dir, {"--frame-stats", "--no-draw", "--frames", "5", "--scene", "Demo", "--content", kContent.string()});
     ASSERT_EQ(bare.code, 0) << bare.err;
     EXPECT_THAT(bare.out, HasSubstr("frames: 5, not drawn;"));
 }

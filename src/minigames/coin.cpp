@@ -1,0 +1,32 @@
+#include "minigames/coin.hpp"
+
+#include "platform/core/scene.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigid_body.hpp"
+
+namespace game {
+
+void Coin::OnStart() {
+    CoinManager* found = scene().FindFirst<CoinManager>();
+    manager = found ? found->refAs<CoinManager>() : engine::Ref<CoinManager>();
+}
+
+void Coin::OnTap() {
+    if (clickable) Collect();
+}
+
+void Coin::OnTriggerEnter(engine::Collider& other) {
+    if (clickable) return;
+    CoinManager* m = manager.get();
+    if (!m || !m->isPlaying) return;
+    // The player's body may carry its collider on a child object.
+    const engine::RigidBody* body = other.attachedRigidbody();
+    if (other.gameObject().CompareTag("Player") || (body && body->gameObject().CompareTag("Player"))) Collect();
+}
+
+void Coin::Collect() {
+    CoinManager* m = manager.get();
+    if (m && m->Collect(&gameObject(), true)) gameObject().SetActive(false);
+}
+
+}  // namespace game

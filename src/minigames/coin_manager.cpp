@@ -1,0 +1,44 @@
+#include "minigames/coin_manager.hpp"
+
+#include "explorer/first_person_movement.hpp"
+#include "platform/core/scene.hpp"
+
+namespace game {
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+        text.replace(at, placeholder.size(), value);
+}
+
+}  // namespace
+
+void CoinManager::Play() {
+    Game::Play();
+    DisplayCoins();
+}
+
+bool CoinManager::Collect(engine::GameObject* collectedObj, bool collect) {
+    if (!Game::Collect(collectedObj, collect)) return false;
+    DisplayCoins();
+    return true;
+}
+
+void CoinManager::Reset() {
+    Game::Reset();
+    if (auto* walker = scene().FindFirst<FirstPersonMovement>()) walker->Reset();
+}
+
+void CoinManager::DisplayCoins() {
+    engine::Text* text = coinsText.get();
+    if (!text) return;
+    const Level* level = currentLevel.get();
+    const int total = level ? static_cast<int>(level->objects.size()) : 0;
+    std::string shown = coinText;
+    ReplaceAll(shown, "{collected}", std::to_string(collected()));
+    ReplaceAll(shown, "{total}", std::to_string(total));
+    text->text = std::move(shown);
+}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace game {
+
+// Registers the mini-games' components (CoinManager, Coin) for scene files, clones and
+// state dumps, after the game model they build on. Calls after the first change nothing.
+void RegisterMinigameTypes();
+
+}  // namespace game

@@ -1,0 +1,186 @@
+#include "viz/canvas_manager.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/media/animator.hpp"
+#include "platform/scenefile/instantiate.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "services/analytics_events.hpp"
+#include "shell/screen_manager.hpp"
+#include "viz/game.hpp"
+#include "viz/viz.hpp"
+#include "viz/viz_manager.hpp"
+
+namespace game {
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& o, bool active) {
+    if (engine::GameObject* g = o.get()) g->SetActive(active);
+}
+
+template <class T>
+engine::Ref<T> RefTo(T* c) {
+    return c ? c->template refAs<T>() : engine::Ref<T>();
+}
+
+}  // namespace
+
+void CanvasManager::OnCreate() {
+    vizScript = RefTo(GetComponent<VizManager>());
+    screenScript = RefTo(GetComponent<ScreenManager>());
+    Show(loadingCanvas, true);
+    Show(placingCanvas, false);
+    Show(vizCanvas, false);
+}
+
+void CanvasManager::OnStart() {
+    if (keyed) return;
+    VizManager* manager = vizScript.get();
+    engine::GameObject* container = gamesContainer.get();
+    if (!manager || !container) return;
+    const int n = static_cast<int>(manager->games.size());
+    for (int i = 0; i < n; ++i) {
+        Game* g = manager->games[static_cast<std::size_t>(i)].get();
+        if (!g) continue;
+        const engine::Image* picture = g->gameIcon.get();
+        engine::GameObject* made = MakeIcon(*container, i, n, picture ? picture->sprite.path : "", g->gameName);
+        if (!made) return;
+        auto* button = made->GetComponent<engine::Button>();
+        if (!button) continue;
+        engine::Ref<CanvasManager> self = refAs<CanvasManager>();
+        engine::Ref<engine::GameObject> iconRef = made->ref();
+        button->AddListener([self, iconRef] {
+            if (CanvasManager* c = self.get())
+                if (engine::GameObject* o = iconRef.get()) c->LevelSelect(o);
+        });
+    }
+}
+
+engine::GameObject* CanvasManager::MakeIcon(engine::GameObject& container, int i, int n, const std::string& sprite,
+                                            const std::string& label) {
+    const engine::GameObject* original = icon.get();
+    if (!original) {
+        engine().log().Error("CanvasManager on '" + gameObject().path() + "': no icon template to make a row from");
+        return nullptr;
+    }
+    engine::GameObject* made = engine::Instantiate(*original, &container.transform());
+    if (!made) return nullptr;
+    if (auto* image = made->GetComponent<engine::Image>()) image->sprite.path = sprite;
+    if (made->transform().childCount() > 0)
+        if (auto* text = made->transform().GetChild(0)->gameObject().GetComponent<engine::Text>()) text->text = label;
+    // A UI rectangle joins the layout first, so that the layout takes the place given
+    // below as a move and keeps it.
+    if (made->rect)
+        if (auto* ui = engine::UiSystem::Of(engine())) ui->UpdateLayout();
+    const float x = distance * (static_cast<float>(i) - static_cast<float>(n - 1) / 2.0f);
+    made->transform().SetLocalPosition(engine::Vec3(x, 0, 0));
+    return made;
+}
+
+void CanvasManager::Detected() {
+    Show(placingCanvas, true);
+    Show(loadingCanvas, false);
+}
+
+void CanvasManager::Rescan() {
+    Show(placingCanvas, false);
+    Show(loadingCanvas, true);
+    if (ScreenManager* screen = screenScript.get()) screen->Reset();
+}
+
+void CanvasManager::Placed() {
+    Show(placingCanvas, false);
+    Active();
+    placedFunctions.Invoke();
+    Wait();
+}
+
+void CanvasManager::Active() {
+    Show(vizCanvas, true);
+    Show(vizShow, !keyed);
+    Show(gameSelect, false);
+    Show(levelSelect, false);
+    if (engine::Text* t = objectiveText.get()) t->text = defaultObjective;
+}
+
+void CanvasManager::Replay() {
+    VizManager* manager = vizScript.get();
+    if (Viz* model = manager ? manager->viz.get() : nullptr)
+        for (engine::Animator* a : model->gameObject().GetComponentsInChildren<engine::Animator>())
+            if (a->enabled) a->Play("Base Layer.Start");
+    Wait();
+}
+
+void CanvasManager::GameSelect() {
+    Show(vizShow, false);
+    Show(gameSelect, true);
+    Show(levelSelect, false);
+    if (engine::GameObject* container = levelsContainer.get())
+        for (engine::Transform* child : container->transform().children()) scene().Remove(child->gameObject());
+}
+
+void CanvasManager::LevelSelect(engine::GameObject* obj) {
+    if (ScreenManager* screen = screenScript.get()) screen->ButtonSound();
+    Show(vizShow, false);
+    Show(gameSelect, false);
+    Show(levelSelect, true);
+    VizManager* manager = vizScript.get();
+    engine::GameObject* container = levelsContainer.get();
+    if (!obj || !manager || !container) return;
+    index = obj->transform().GetSiblingIndex();
+    if (index < 0 || index >= static_cast<int>(manager->games.size())) return;
+    Game* g = manager->games[static_cast<std::size_t>(index)].get();
+    if (!g) return;
+    const auto* picture = obj->GetComponent<engine::Image>();
+    const std::string sprite = picture ? picture->sprite.path : "";
+    const int m = static_cast<int>(g->levels.size());
+    for (int i = 0; i < m; ++i) {
+        Level* level = g->levels[static_cast<std::size_t>(i)].get();
+        if (!level) continue;
+        engine::GameObject* made = MakeIcon(*container, i, m, sprite, "Level " + std::to_string(level->number));
+        if (!made) return;
+        auto* button = made->GetComponent<engine::Button>();
+        if (!button) continue;
+        engine::Ref<CanvasManager> self = refAs<CanvasManager>();
+        engine::Ref<Level> levelRef = level->refAs<Level>();
+        engine::Ref<Game> gameRef = g->refAs<Game>();
+        button->AddListener([self, levelRef, gameRef] {
+            CanvasManager* c = self.get();
+            Level* l = levelRef.get();
+            Game* chosen = gameRef.get();
+            if (!c || !l || !chosen) return;
+            const int number = l->number;
+            const std::string name = chosen->gameName;
+            c->Play(l);
+            c->SendAnalyticsData(number, name);
+        });
+    }
+}
+
+void CanvasManager::SendAnalyticsData(int level, const std::string& gameName) {
+    const std::string levelName = scene().name() + "_" + gameName + "_" + std::to_string(level);
+    engine().log().Info("Started playing the level " + levelName);
+    AnalyticsEvents::SendLevelStart(engine(), levelName);
+}
+
+void CanvasManager::Play(Level* level) {
+    if (ScreenManager* screen = screenScript.get()) screen->ButtonSound();
+    Show(vizCanvas, false);
+    VizManager* manager = vizScript.get();
+    if (manager && index >= 0 && index < static_cast<int>(manager->games.size()))
+        if (Game* g = manager->games[static_cast<std::size_t>(index)].get()) g->Play(level);
+    if (engine::Text* t = objectiveText.get()) t->text = level ? level->objective : defaultObjective;
+}
+
+void CanvasManager::Wait() {
+    VizManager* manager = vizScript.get();
+    Viz* model = manager ? manager->viz.get() : nullptr;
+    if (!model) return;
+    // One narration at a time: a replay starts it over.
+    StopRoutine(narration_);
+    narration_ = StartRoutine(model->Wait(replayButton));
+}
+
+}  // namespace game

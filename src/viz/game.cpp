@@ -1,0 +1,147 @@
+#include "viz/game.hpp"
+
+#include <string>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/exchange_sort.hpp"
+#include "platform/media/audio_source.hpp"
+#include "shell/screen_manager.hpp"
+#include "viz/key.hpp"
+#include "viz/viz_manager.hpp"
+
+namespace game {
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& o, bool active) {
+    if (engine::GameObject* g = o.get()) g->SetActive(active);
+}
+
+template <class T>
+engine::Ref<T> RefTo(T* c) {
+    return c ? c->template refAs<T>() : engine::Ref<T>();
+}
+
+void ShowAll(const std::vector<engine::Ref<engine::GameObject>>& objects, bool active) {
+    for (const auto& o : objects) Show(o, active);
+}
+
+}  // namespace
+
+void Game::Init() {
+    currentIndex = 0;
+    vizScript = RefTo(scene().FindFirst<VizManager>());
+    screenScript = RefTo(scene().FindFirst<ScreenManager>());
+    levels.clear();
+    for (Level* l : gameObject().GetComponents<Level>()) levels.push_back(l->refAs<Level>());
+    engine::ExchangeSort(levels, [](const engine::Ref<Level>& l) { return l.get() ? l.get()->number : 0; });
+    ShowAll(computerObjects, false);
+    ShowAll(mobileObjects, true);
+}
+
+void Game::Prepare() {
+    isPlaying = false;
+    Show(gameCanvas, false);
+    Show(winCanvas, false);
+}
+
+void Game::Play(Level* level) {
+    currentLevel = level ? level->refAs<Level>() : engine::Ref<Level>();
+    levelNumber = level ? level->number : 0;
+    Play();
+}
+
+void Game::Play(int level) {
+    Level* found = GetLevel(level);
+    if (!found) return;
+    Play(found);
+}
+
+void Game::Play() {
+    SetAllLevelObjects(false);
+    Level* level = currentLevel.get();
+    if (level) ShowAll(level->objects, true);
+    isPlaying = true;
+    SetCollected(0);
+    Show(gameCanvas, true);
+    Show(winCanvas, false);
+    if (engine::Text* t = levelText.get(); t && level) t->text = "Level: " + std::to_string(level->number);
+}
+
+void Game::Win() {
+    isPlaying = false;
+    if (Key* k = key.get()) {
+        k->CompleteGame();
+        const bool open = !k->display;
+        Show(gameCanvas, open);
+        Show(winCanvas, open);
+        return;
+    }
+    Show(gameCanvas, false);
+    Show(winCanvas, true);
+    engine::GameObject* canvas = winCanvas.get();
+    // After the last level there is nowhere to proceed: the fourth child of the win
+    // canvas and the proceed line go away, and come back for any other level's win.
+    const bool last = levelNumber == 5;
+    if (canvas && canvas->transform().childCount() > 3) canvas->transform().GetChild(3)->gameObject().SetActive(!last);
+    if (engine::Text* t = winText.get()) {
+        t->enabled = !last;
+        if (!last) t->text = "Proceed to level: " + std::to_string(levelNumber + 1);
+    }
+    if (canvas)
+        if (auto* sound = canvas->GetComponent<engine::AudioSource>()) sound->Play();
+}
+
+void Game::PostWin() {
+    Show(gameCanvas, false);
+    Show(winCanvas, false);
+}
+
+void Game::Reset() {
+    Prepare();
+    SetAllLevelObjects(true);
+}
+
+void Game::Back() {
+    Reset();
+    if (VizManager* v = vizScript.get()) v->Back();
+}
+
+bool Game::Collect(engine::GameObject* collectedObj, bool collect) {
+    Level* level = currentLevel.get();
+    if (!isPlaying || !level || !collectedObj) return false;
+    for (const auto& o : level->objects) {
+        if (o.get() != collectedObj) continue;
+        if (collect) SetCollected(collected() + 1);
+        return true;
+    }
+    return false;
+}
+
+void Game::NextButton() {
+    Show(winCanvas, false);
+    Show(vizCanvas, true);
+}
+
+Level* Game::GetLevel(int number) const {
+    for (const auto& l : levels)
+        if (Level* level = l.get(); level && level->number == number) return level;
+    return nullptr;
+}
+
+void Game::StartNextKey() {
+    if (Key* k = key.get()) k->StartNextKey();
+}
+
+void Game::SetCollected(int value) {
+    _collected = value;
+    Level* level = currentLevel.get();
+    if (isPlaying && level && value == static_cast<int>(level->objects.size())) Win();
+}
+
+void Game::SetAllLevelObjects(bool active) {
+    for (const auto& l : levels)
+        if (Level* level = l.get()) ShowAll(level->objects, active);
+}
+
+}  // namespace game

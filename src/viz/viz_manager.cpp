@@ -1,0 +1,139 @@
+#include "viz/viz_manager.hpp"
+
+#include <cmath>
+
+#include "explorer/first_person_look.hpp"
+#include "explorer/first_person_movement.hpp"
+#include "explorer/fps_controls.hpp"
+#include "explorer/joystick_movement.hpp"
+#include "explorer/jump.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/exchange_sort.hpp"
+#include "platform/device/device.hpp"
+#include "platform/input/input.hpp"
+#include "shell/screen_manager.hpp"
+#include "viz/canvas_manager.hpp"
+#include "viz/game.hpp"
+#include "viz/viz.hpp"
+
+namespace game {
+
+namespace {
+
+template <class T>
+engine::Ref<T> RefTo(T* c) {
+    return c ? c->template refAs<T>() : engine::Ref<T>();
+}
+
+}  // namespace
+
+void VizManager::OnCreate() {
+    games.clear();
+    for (Game* g : scene().FindAll<Game>()) games.push_back(g->refAs<Game>());
+    engine::ExchangeSort(games, [](const engine::Ref<Game>& g) { return g.get() ? g.get()->number : 0; });
+    for (const auto& o : computerObjects)
+        if (o) o.get()->SetActive(false);
+    for (const auto& o : mobileObjects)
+        if (o) o.get()->SetActive(true);
+}
+
+void VizManager::OnStart() {
+    canvasScript = RefTo(GetComponent<CanvasManager>());
+    screenScript = RefTo(GetComponent<ScreenManager>());
+    viz = RefTo(scene().FindFirst<Viz>());
+    Viz* model = viz.get();
+    if (!model) {
+        engine().log().Error("VizManager on '" + gameObject().path() + "': the scene has no Viz");
+        return;
+    }
+    model->gameObject().SetActive(false);
+    initScale = model->transform().localScale().x;
+    spawned = false;
+    if (auto* device = engine::Device::Of(engine())) device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+
+    engine::GameObject* viewer = controller.get();
+    if (AR) {
+        if (viewer) viewer->transform().SetLocalScale(engine::Vec3(model->scale));
+        return;
+    }
+    if (viewer) viewer->transform().SetLocalScale(viewer->transform().localScale() * model->scale);
+
+    controls = RefTo(scene().FindFirst<FPSControls>());
+    moveScript = RefTo(viewer ? viewer->GetComponent<FirstPersonMovement>() : nullptr);
+    jumpScript = RefTo(viewer ? viewer->GetComponent<Jump>() : nullptr);
+    engine::Transform* view = viewer && viewer->transform().childCount() > 0 ? viewer->transform().GetChild(0) : nullptr;
+    lookScript = RefTo(view ? view->gameObject().GetComponent<FirstPersonLook>() : nullptr);
+    joystickScripts.clear();
+    for (JoystickMovement* j : gameObject().GetComponentsInChildren<JoystickMovement>())
+        joystickScripts.push_back(j->refAs<JoystickMovement>());
+
+    if (FPSControls* c = controls.get()) {
+        if (auto* m = moveScript.get()) m->speed = c->moveSpeed;
+        if (auto* j = jumpScript.get()) j->jumpStrength = c->jumpStrength;
+        if (auto* l = lookScript.get()) l->smoothing = c->lookSmoothing;
+    }
+    SetMove(false);
+    if (engine::GameObject* w = model->winObject.get()) w->SetActive(false);
+    Spawn(nullptr);
+    if (CanvasManager* canvas = canvasScript.get()) {
+        canvas->Detected();
+        canvas->Placed();
+    }
+}
+
+void VizManager::Spawn(engine::GameObject* t) {
+    Viz* model = viz.get();
+    if (!model) return;
+    model->gameObject().SetActive(true);
+    if (t) model->transform().SetPositionAndRotation(t->transform().position(), t->transform().rotation());
+    spawned = true;
+}
+
+void VizManager::Back() {
+    if (CanvasManager* canvas = canvasScript.get()) canvas->Active();
+}
+
+void VizManager::SetMove(bool /*canMove*/) {
+    // Every caller wants the body usable: the controls end up on either way.
+    if (auto* m = moveScript.get()) m->canMove = true;
+    if (auto* l = lookScript.get()) l->canMove = true;
+    if (auto* j = jumpScript.get()) j->canMove = true;
+    for (const auto& bridge : joystickScripts)
+        if (auto* b = bridge.get()) b->SetCursor(true);
+}
+
+void VizManager::OnFrame() {
+    if (!AR) return;
+    engine::Input* input = engine::Input::Of(engine());
+    if (!input) return;
+    if (input->GetButtonDown("Cancel"))
+        if (ScreenManager* screen = screenScript.get()) screen->StartLevel("HomeScreen");
+    if (spawned) Gestures();
+    if (input->touchCount() == 0 && input->GetMouseButtonDown(1))
+        engine().time().SetTimeScale(1 - engine().time().timeScale());
+}
+
+void VizManager::Gestures() {
+    Viz* model = viz.get();
+    engine::Input* input = engine::Input::Of(engine());
+    if (!model || !input) return;
+    engine::Transform& t = model->transform();
+    const auto& touches = input->touches();
+    if (touches.size() == 3) {
+        const float dx = touches[0].deltaPosition.x + touches[1].deltaPosition.x + touches[2].deltaPosition.x;
+        t.Rotate(engine::Vec3(0, dx / -3.0f * rotateSensitivty, 0));
+    }
+    t.Rotate(engine::Vec3(0, input->mouseScrollDelta() * scrollSensitivity, 0));
+    if (touches.size() == 2 && touches[0].phase == engine::TouchPhase::Moved &&
+        touches[1].phase == engine::TouchPhase::Moved) {
+        const engine::Touch& a = touches[0];
+        const engine::Touch& b = touches[1];
+        const float now = glm::length(a.position - b.position);
+        const float before = glm::length((a.position - a.deltaPosition) - (b.position - b.deltaPosition));
+        const float s = engine::Clamp(t.localScale().x + (now - before) * scaleSensitivity * initScale,
+                                      initScale * minScale, initScale * maxScale);
+        t.SetLocalScale(engine::Vec3(s));
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/ui/text.hpp"
+
+namespace game {
+
+class CanvasManager;
+class FPSControls;
+class FirstPersonLook;
+class FirstPersonMovement;
+class Game;
+class JoystickMovement;
+class Jump;
+class ScreenManager;
+class Viz;
+
+// Brings a visualisation scene up: orders its games, scales the viewer, tunes and
+// switches on the first-person controls (phone mode), shows the model and starts the
+// canvas flow. In augmented-reality mode it turns and scales the placed model with
+// touch gestures, pauses on a right click and leaves on the back key.
+class VizManager : public engine::Component {
+public:
+    engine::Ref<Viz> viz;
+    bool spawned = false;
+    std::vector<engine::Ref<Game>> games;  // ascending by number
+    float rotateSensitivty = 0;            // degrees per pixel of three-finger movement
+    float scrollSensitivity = 0;           // degrees per unit of scroll
+    float scaleSensitivity = 0;            // scale per pixel of pinch, times the initial scale
+    float mouseScaleSensitivity = 0;
+    float minScale = 0;                    // multiples of the initial scale
+    float maxScale = 0;
+    bool AR = false;
+    engine::Ref<engine::GameObject> controller;  // the viewer
+    engine::Ref<engine::Text> displayText;
+    std::vector<engine::Ref<engine::GameObject>> mobileObjects;
+    std::vector<engine::Ref<engine::GameObject>> computerObjects;
+
+    // Shows the model; at t's world pose when t is given.
+    void Spawn(engine::GameObject* t);
+    // Back to the scene's main canvas.
+    void Back();
+    // Switches the first-person controls on, whatever canMove says.
+    void SetMove(bool canMove);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    friend void RegisterVizTypes();
+    void Gestures();
+
+    engine::Ref<CanvasManager> canvasScript;
+    engine::Ref<ScreenManager> screenScript;
+    engine::Ref<FPSControls> controls;
+    engine::Ref<FirstPersonMovement> moveScript;
+    engine::Ref<Jump> jumpScript;
+    engine::Ref<FirstPersonLook> lookScript;
+    std::vector<engine::Ref<JoystickMovement>> joystickScripts;
+    float initScale = 0;
+    float startTime = 0;
+    std::string winText;
+};
+
+}  // namespace game

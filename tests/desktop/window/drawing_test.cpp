@@ -1,0 +1,201 @@
+// What the renderer draws for scenes built in code: lights, canvas groups, rich text,
+// alignment and filled images, read back from the window's framebuffer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "app/desktop_window.hpp"
+#include "app/engine_types.hpp"
+#include "platform/core/camera.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/media/light.hpp"
+#include "platform/media/mesh_renderer.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/canvas_group.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace app {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectLayout;
+using engine::Vec2;
+using engine::Vec3;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class WindowDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        std::string error;
+        window_ = DesktopWindow::Open("drawing test", true, false, error);
+        ASSERT_TRUE(window_) << error;
+        RegisterEngineTypes();
+        engine_ = std::make_unique<engine::Engine>();
+        engine_->log().Capture();
+        screen_ = &engine_->AddModule(std::make_unique<engine::Screen>());
+        engine_->AddModule(std::make_unique<engine::UiSystem>(*engine_));
+        renderer_ = &engine_->AddModule(std::make_unique<engine::Renderer>());
+        ASSERT_TRUE(renderer_->Init(error)) << error;
+        window_->DrawableSize(width_, height_);
+        screen_->SetSize(width_, height_);
+        renderer_->SetFramebufferSize(width_, height_);
+        scene_ = std::make_unique<engine::Scene>(*engine_, "Drawing");
+    }
+    void TearDown() override {
+        engine_.reset();
+        window_.reset();
+        SDL_Quit();
+    }
+
+    // A camera at the origin looking along +z over a black background.
+    void AddCamera() {
+        GameObject& o = scene_->CreateObject("Camera");
+        o.SetTag("MainCamera");
+        o.AddComponent<engine::Camera>().backgroundColor = Color{0, 0, 0, 1};
+    }
+    GameObject& AddCanvas() {
+        GameObject& o = scene_->CreateObject("Canvas");
+        o.rect = RectLayout{};
+        auto& canvas = o.AddComponent<engine::Canvas>();
+        canvas.scaleMode = engine::CanvasScaleMode::ConstantPixelSize;
+        return o;
+    }
+    // A rect object under `parent` filling the parent's rectangle.
+    GameObject& AddRect(GameObject& parent, const std::string& name) {
+        GameObject& o = scene_->CreateObject(name, &parent.transform());
+        RectLayout r;
+        r.anchorMin = Vec2(0, 0);
+        r.anchorMax = Vec2(1, 1);
+        r.sizeDelta = Vec2(0, 0);
+        o.rect = r;
+        return o;
+    }
+    // Starts the scene, runs a frame and reads back what it drew.
+    engine::ImageData Draw() {
+        if (scene_) engine_->ReplaceScene(std::move(scene_));
+        engine_->Frame(1.0f / 60);
+        return renderer_->ReadPixels();
+    }
+    static Rgb At(const engine::ImageData& image, Vec2 p) {
+        int x = std::clamp(static_cast<int>(p.x), 0, image.width - 1);
+        int y = std::clamp(image.height - 1 - static_cast<int>(p.y), 0, image.height - 1);
+        const std::uint8_t* px = image.pixel(x, y);
+        return {px[0], px[1], px[2]};
+    }
+    // How many pixels of the row at height y have red above `level`, left and right of the middle.
+    static std::pair<int, int> RedAlong(const engine::ImageData& image, float y, int level = 100) {
+        int left = 0, right = 0;
+        for (int x = 0; x < image.width; ++x)
+            if (At(image, Vec2(x, y)).r > level) (x < image.width / 2 ? left : right)++;
+        return {left, right};
+    }
+
+    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::Scene> scene_;
+    engine::Screen* screen_ = nullptr;
+    engine::Renderer* renderer_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+TEST_F(WindowDrawingTest, PointLightsBrightenWhatIsNearThemWithinTheirRange) {
+    AddCamera();
+    GameObject& wall = scene_->CreateObject("Wall");
+    wall.transform().SetLocalPosition(Vec3(0, 0, 4));
+    wall.transform().SetLocalScale(Vec3(20, 20, 1));
+    auto& mesh = wall.AddComponent<engine::MeshRenderer>();
+    mesh.mesh = engine::MeshSource::Primitive(engine::PrimitiveMesh::Quad);
+    GameObject& lamp = scene_->CreateObject("Lamp");
+    lamp.transform().SetLocalPosition(Vec3(-1, 0, 3.5f));
+    auto& light = lamp.AddComponent<engine::Light>();
+    light.type = engine::LightType::Point;
+    light.range = 1.5f;
+    engine::ImageData image = Draw();
+    auto* camera = engine::Camera::main(*engine_);
+    Vec2 nearLamp(camera->WorldToScreenPoint(Vec3(-1, 0, 4)));
+    Vec2 farAway(camera->WorldToScreenPoint(Vec3(0.8f, 0, 4)));
+    Rgb lit = At(image, nearLamp), unlit = At(image, farAway);
+    EXPECT_GT(lit.r, unlit.r + 100) << lit.r << " vs " << unlit.r;
+    EXPECT_NEAR(unlit.r, 89, 3);  // the ambient share of white, out of the lamp's range
+}
+
+TEST_F(WindowDrawingTest, CanvasGroupsFadeTheirSubtree) {
+    GameObject& canvas = AddCanvas();
+    GameObject& group = AddRect(canvas, "Group");
+    group.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    GameObject& panel = AddRect(group, "Panel");
+    panel.AddComponent<engine::Image>().color = Color{1, 1, 1, 1};
+    engine::ImageData image = Draw();
+    Rgb c = At(image, Vec2(width_ / 2.0f, height_ / 2.0f));
+    EXPECT_NEAR(c.r, 128, 2);
+    EXPECT_NEAR(c.g, 128, 2);
+
+    scene_ = std::make_unique<engine::Scene>(*engine_, "Drawing");
+    GameObject& canvas2 = AddCanvas();
+    GameObject& hidden = AddRect(canvas2, "Hidden");
+    hidden.AddComponent<engine::CanvasGroup>().alpha = 0;
+    AddRect(hidden, "Panel").AddComponent<engine::Image>();
+    image = Draw();
+    EXPECT_EQ(At(image, Vec2(width_ / 2.0f, height_ / 2.0f)).r, 0);
+}
+
+TEST_F(WindowDrawingTest, FilledImagesShowTheirShare) {
+    GameObject& canvas = AddCanvas();
+    auto& image = AddRect(canvas, "Bar").AddComponent<engine::Image>();
+    image.color = Color{1, 0, 0, 1};
+    image.type = engine::ImageType::Filled;
+    image.fillMethod = engine::FillMethod::Horizontal;
+    image.SetFillAmount(0.25f);
+    engine::ImageData picture = Draw();
+    auto [left, right] = RedAlong(picture, height_ / 2.0f);
+    EXPECT_NEAR(left, width_ / 4, 2);
+    EXPECT_EQ(right, 0);
+}
+
+TEST_F(WindowDrawingTest, TextTakesItsAlignmentColourTagsAndBoldness) {
+    GameObject& canvas = AddCanvas();
+    auto& right = AddRect(canvas, "Right").AddComponent<engine::Text>();
+    right.text = "<color=#ff0000>MMMM</color>";
+    right.fontSize = 60;
+    right.alignment = engine::TextAnchor::MiddleRight;
+    engine::ImageData image = Draw();
+    auto [leftRed, rightRed] = RedAlong(image, height_ / 2.0f);
+    EXPECT_EQ(leftRed, 0);
+    EXPECT_GT(rightRed, 20);
+
+    // The same word in bold covers more of its row.
+    scene_ = std::make_unique<engine::Scene>(*engine_, "Drawing");
+    GameObject& canvas2 = AddCanvas();
+    auto& plain = AddRect(canvas2, "Plain").AddComponent<engine::Text>();
+    plain.text = "<color=red>MMMM</color>";
+    plain.fontSize = 60;
+    plain.alignment = engine::TextAnchor::MiddleCenter;
+    image = Draw();
+    auto [a, b] = RedAlong(image, height_ / 2.0f);
+    plain.text = "<b><color=red>MMMM</color></b>";
+    image = Draw();
+    auto [c, d] = RedAlong(image, height_ / 2.0f);
+    EXPECT_GT(c + d, a + b);
+}
+
+TEST_F(WindowDrawingTest, NoMainCameraStillDrawsTheCanvas) {
+    GameObject& canvas = AddCanvas();
+    AddRect(canvas, "Panel").AddComponent<engine::Image>().color = Color{0, 1, 0, 1};
+    engine::ImageData image = Draw();
+    EXPECT_EQ(At(image, Vec2(10, 10)).g, 255);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/headless_runner.hpp"
 
+#include "platform/device/application.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -133,6 +135,7 @@ void AddHeadlessModules(engine::Engine& engine, const Options& options) {
     engine.AddModule(std::make_unique<engine::UiSystem>(engine));
     engine.AddModule(std::make_unique<engine::TapRouter>());
     engine::AddDeviceServices(engine);
+    if (auto* app = engine::Application::Of(engine)) app->SetVersion(SPROUT_VERSION);
 }
 
 int RunHeadless(const Options& options) {

@@ -75,6 +75,26 @@ TEST(HubEndToEnd, DragSnapCentreAndLaunchTheGarden) {
     }
 }
 
+TEST(HubEndToEnd, TheHomeScreenFillsInItsTexts) {
+    sprout_test::ScratchFolder scratch("sprout-e2e-home");
+    fs::path dumpFile = scratch.path() / "dump.jsonl";
+    sprout_test::Outcome run = sprout_test::RunProgram(
+        SPROUT_BINARY,
+        {"--headless", "--content", SPROUT_CONTENT_DIR, "--input", (kScripts / "home_start.txt").string(), "--dump",
+         dumpFile.string()},
+        scratch.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    json dump = json::parse(sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)).front());
+    EXPECT_EQ(dump["scene"], "HomeScreen") << "the build list's first scene";
+    auto text = [&](const std::string& path) {
+        const json* o = FindObject(dump, path);
+        return o ? FindComponent(*o, "Text")->at("text").get<std::string>() : std::string("<missing>");
+    };
+    EXPECT_EQ(text("Canvas/Version"), "Version: 0.1.0");
+    EXPECT_EQ(text("Canvas/Name"), "Teams");
+    EXPECT_EQ(text("Canvas/Email"), "");
+}
+
 TEST(HubEndToEnd, EveryShippedSceneChecksClean) {
     sprout_test::ScratchFolder scratch("sprout-e2e-check");
     sprout_test::Outcome run =

@@ -4,7 +4,8 @@
 //
 //   sprout_viz_alloc_count [--backtrace N] [benchmark options]
 //
-// --backtrace N prints the call stacks of the first N allocations of the idle frames.
+// --backtrace N prints the call stacks of the first N allocations of the idle frames,
+// then of the first N of the walking frames that do not go through the UI raycast.
 
 #include <execinfo.h>
 
@@ -21,6 +22,7 @@
 #include "app/engine_types.hpp"
 #include "app/game_types.hpp"
 #include "app/headless_runner.hpp"
+#include "app/ui_script_targets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/input/stick_drivers.hpp"
@@ -33,14 +35,23 @@ long gAllocations = 0;
 int gBacktraces = 0;  // stacks still to print
 bool gInBacktrace = false;
 
+const char* gSkipFrame = nullptr;  // stacks through a function with this mangled name are not printed
+
 void Trace() {
     if (gBacktraces <= 0 || gInBacktrace) return;
     gInBacktrace = true;
-    --gBacktraces;
     void* frames[24];
     int n = backtrace(frames, 24);
-    std::fprintf(stderr, "--- allocation %ld\n", gAllocations);
-    backtrace_symbols_fd(frames, n, 2);
+    // backtrace_symbols takes its memory from malloc, so it is not counted.
+    char** names = backtrace_symbols(frames, n);
+    bool skip = false;
+    for (int i = 0; names && gSkipFrame && i < n; ++i) skip |= std::strstr(names[i], gSkipFrame) != nullptr;
+    if (!skip) {
+        --gBacktraces;
+        std::fprintf(stderr, "--- allocation %ld\n", gAllocations);
+        for (int i = 0; names && i < n; ++i) std::fprintf(stderr, "%s\n", names[i]);
+    }
+    std::free(names);
     gInBacktrace = false;
 }
 
@@ -105,6 +116,7 @@ constexpr const char* kMoveStick = "Manager/Canvas/Move Stick";
 std::unique_ptr<engine::Engine> HeadlessEngine(const std::string& scene) {
     app::RegisterEngineTypes();
     app::RegisterGameTypes();
+    app::AddUiScriptTargets();
     app::Options options;
     options.mode = app::Options::Mode::Headless;
     options.content = SPROUT_CONTENT_DIR;
@@ -147,12 +159,19 @@ void CountAllocations(int backtraces) {
     // Walking: the stick held forward and a little right, warmed up first.
     HoldStick(*e, engine::Vec2(0.3f, 1.0f));
     for (int i = 0; i < 10; ++i) e->Frame(kFrameTime);
+    // Idle frames show the UI raycast's stacks already; walking prints the others.
+    engine::GameObject* player = e->scene().FindByPath("Player");
+    const engine::Vec3 from = player ? player->transform().position() : engine::Vec3(0.0f);
+    gBacktraces = backtraces;
+    gSkipFrame = "UiSystem7Raycast";
     long walking = Count(*e, kCountedFrames);
+    gBacktraces = 0;
     HoldStick(*e, std::nullopt);
+    const engine::Vec3 to = player ? player->transform().position() : engine::Vec3(0.0f);
     std::printf("VizGarden idle:    %ld allocations over %d frames (%.2f a frame)\n", idle, kCountedFrames,
                 static_cast<double>(idle) / kCountedFrames);
-    std::printf("VizGarden walking: %ld allocations over %d frames (%.2f a frame)\n", walking, kCountedFrames,
-                static_cast<double>(walking) / kCountedFrames);
+    std::printf("VizGarden walking: %ld allocations over %d frames (%.2f a frame), %.2f m walked\n", walking,
+                kCountedFrames, static_cast<double>(walking) / kCountedFrames, glm::length(to - from));
 }
 
 void RunFrames(benchmark::State& state, const std::string& scene) {

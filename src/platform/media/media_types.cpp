@@ -53,7 +53,7 @@ void RegisterMediaTypes() {
         .Op("Stop", &ParticleBurst::Stop);
 
     registry.Register<Light>("Light")
-        .Field("type", &Light::type)
+        .Field("lightType", &Light::type)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range);

@@ -13,8 +13,9 @@ void ForEachGroup(const GameObject& object, F&& f) {
         const GameObject& o = t->gameObject();
         if (o.isLive() && !o.activeInHierarchy()) continue;
         bool stop = false;
-        for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-            if (!g->enabled) continue;
+        for (const auto& c : o.components()) {
+            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (!g || !g->enabled || g->isRemoved()) continue;
             if (!f(*g)) return;
             stop = stop || g->ignoreParentGroups;
         }

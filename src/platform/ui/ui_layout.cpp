@@ -19,15 +19,15 @@ bool Near(Vec2 a, Vec2 b) {
     return near(a.x, b.x) && near(a.y, b.y);
 }
 
-void CollectRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
+}  // namespace
+
+void UiLayout::CollectRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
     if (Canvas* c = object.GetComponent<Canvas>()) {
         out.push_back(c);
         return;
     }
     for (Transform* child : object.transform().children()) CollectRootCanvases(child->gameObject(), out);
 }
-
-}  // namespace
 
 Vec2 UiScreenSize(Engine& engine) {
     if (const Screen* screen = Screen::Of(engine))

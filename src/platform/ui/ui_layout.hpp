@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <array>
 #include <functional>
 #include <optional>
@@ -45,11 +46,26 @@ public:
     // Visits the subtree of a root canvas depth-first in drawing order with each
     // placed object's local-to-screen transform and rectangle. Inactive objects are
     // visited only when asked; `visit` returns false to skip an object's children.
-    using Visitor = std::function<bool(GameObject&, const Mat4& localToScreen, const UiRect& rect)>;
+    // A borrowed callable (no copy, no allocation); valid for the call it is passed to.
+    class Visitor {
+    public:
+        template <class F>
+        Visitor(F&& f)  // NOLINT: made from lambdas at the call site
+            : target_(static_cast<void*>(&f)), call_([](void* t, GameObject& o, const Mat4& m, const UiRect& r) {
+                  return (*static_cast<std::remove_reference_t<F>*>(t))(o, m, r);
+              }) {}
+        bool operator()(GameObject& o, const Mat4& m, const UiRect& r) const { return call_(target_, o, m, r); }
+
+    private:
+        void* target_;
+        bool (*call_)(void*, GameObject&, const Mat4&, const UiRect&);
+    };
     void VisitCanvas(Engine& engine, GameObject& canvasObject, bool includeInactive, const Visitor& visit) const;
 
     // The root canvases of the scene in scene order.
     static std::vector<Canvas*> RootCanvases(Engine& engine);
+    // Appends the outermost canvases at or below object, in depth-first order.
+    static void CollectRootCanvases(GameObject& object, std::vector<Canvas*>& out);
     // The topmost Canvas over the object (its own included), or null.
     static Canvas* RootCanvasOf(const GameObject& object);
 

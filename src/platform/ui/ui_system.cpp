@@ -15,12 +15,15 @@ namespace engine {
 UiSystem* UiSystem::Of(Engine& engine) { return engine.module<UiSystem>(); }
 
 GameObject* UiSystem::Raycast(Vec2 screen) const {
-    std::vector<Canvas*> canvases = UiLayout::RootCanvases(*engine_);
+    std::vector<Canvas*>& canvases = raycastCanvases_;
+    canvases.clear();
+    for (GameObject* root : engine_->scene().rootObjects()) UiLayout::CollectRootCanvases(*root, canvases);
     std::erase_if(canvases, [](Canvas* c) { return !c->isActiveAndEnabled(); });
     // Topmost first: higher sorting order, then the later canvas.
-    std::vector<std::size_t> order(canvases.size());
+    std::vector<std::size_t>& order = raycastOrder_;
+    order.resize(canvases.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (canvases[a]->sortingOrder != canvases[b]->sortingOrder)
             return canvases[a]->sortingOrder > canvases[b]->sortingOrder;
         return a > b;
@@ -30,8 +33,9 @@ GameObject* UiSystem::Raycast(Vec2 screen) const {
         layout_.VisitCanvas(*engine_, canvases[i]->gameObject(), false,
                             [&](GameObject& o, const Mat4& toScreen, const UiRect& rect) {
                                 bool target = false;
-                                for (const Graphic* g : o.GetComponents<Graphic>())
-                                    target = target || (g->enabled && g->raycastTarget);
+                                for (const auto& c : o.components())
+                                    if (auto* g = dynamic_cast<const Graphic*>(c.get()))
+                                        target = target || (g->enabled && g->raycastTarget && !g->isRemoved());
                                 if (!target || !GroupsBlockRaycasts(o)) return true;
                                 Vec4 local = glm::inverse(toScreen) * Vec4(screen, toScreen[3][2], 1);
                                 if (rect.Contains(Vec2(local.x, local.y))) top = &o;  // drawn later: on top

@@ -96,6 +96,8 @@ private:
     UiLayout layout_;
     std::vector<PointerState> pointers_;
     std::vector<Sample> samples_;  // reused each frame
+    mutable std::vector<Canvas*> raycastCanvases_;
+    mutable std::vector<std::size_t> raycastOrder_;
     Ref<GameObject> selected_;
     bool mouseRoutes_ = true;
     std::uint64_t epoch_ = 0;  // grows when the scene goes

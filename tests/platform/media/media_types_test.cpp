@@ -118,7 +118,7 @@ TEST_F(MediaTypesTest, EveryFieldReadsFromSceneData) {
     EXPECT_FALSE(burst->removeWhenDone);
     EXPECT_EQ(burst->count, 40);
 
-    ASSERT_EQ(Read("Light", {{"type", "Point"}, {"color", {1, 1, 0.5}}, {"intensity", 2}, {"range", 25}}, c), "");
+    ASSERT_EQ(Read("Light", {{"lightType", "Point"}, {"color", {1, 1, 0.5}}, {"intensity", 2}, {"range", 25}}, c), "");
     auto* light = dynamic_cast<Light*>(c);
     EXPECT_EQ(light->type, LightType::Point);
     EXPECT_FLOAT_EQ(light->range, 25);
@@ -134,7 +134,7 @@ TEST_F(MediaTypesTest, BadValuesSayWhereAndWhat) {
         {"MeshRenderer", {{"mesh", "models/tree.obj"}}, "got \"models/tree.obj\""},
         {"MeshRenderer", {{"mesh", "../tree.glb"}}, "unsafe path"},
         {"MeshRenderer", {{"mesh", 3}}, "mesh: expected mesh"},
-        {"Light", {{"type", "Spot"}}, "type"},
+        {"Light", {{"lightType", "Spot"}}, "lightType"},
         {"Animator", {{"parameters", Json::parse(R"([{"name": "Walk", "type": "bool", "default": 1}])")}},
          "parameters/0/default"},
         {"Animator", {{"parameters", Json::parse(R"([{"name": "Walk", "type": "boolean"}])")}}, "parameters/0/type"},

@@ -1,0 +1,181 @@
+// The Garden's coin game played through the sprout program from the hub, with input
+// scripts: the level row, tapped coins, walk-in coins, the win canvas and the
+// level-start report.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/sprout_process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kScripts = fs::path(SPROUT_TEST_DIR) / "e2e" / "scripts";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// One run of a script from SceneSelection, with settings and a data folder of its own.
+class VizGardenRun : public ::testing::Test {
+protected:
+    VizGardenRun() : scratch_("sprout-e2e-viz") {}
+
+    void Play(const std::string& script) {
+        const fs::path dumpFile = scratch_.path() / "dump.jsonl";
+        dataDir_ = scratch_.path() / "data";
+        fs::create_directories(dataDir_);
+        run_ = sprout_test::RunProgram(
+            SPROUT_BINARY,
+            {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "SceneSelection", "--settings",
+             (scratch_.path() / "settings.json").string(), "--data-dir", dataDir_.string(), "--input",
+             (kScripts / script).string(), "--dump", dumpFile.string()},
+            scratch_.path());
+        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)))
+            dumps_.push_back(json::parse(line));
+    }
+
+    // The dump's object at `path`; with duplicates (cloned icons), the n-th of them.
+    static const json& Object(const json& dump, const std::string& path, int n = 0) {
+        for (const auto& o : dump["objects"])
+            if (o["path"] == path && n-- == 0) return o;
+        ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
+        static const json none = json::object();
+        return none;
+    }
+
+    static bool Shown(const json& dump, const std::string& path) {
+        return Object(dump, path).value("activeInHierarchy", false);
+    }
+
+    static std::string TextOf(const json& object) {
+        for (const auto& c : object.value("components", json::array()))
+            if (c["type"] == "Text") return c["text"];
+        return "<no text>";
+    }
+
+    static std::string Progress(const json& dump) {
+        return TextOf(Object(dump, "Manager/Canvas/Coins Canvas/Progress"));
+    }
+
+    // The analytics events written to the data folder.
+    std::vector<json> Events() const {
+        std::vector<json> events;
+        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dataDir_ / "analytics.jsonl")))
+            events.push_back(json::parse(line));
+        return events;
+    }
+
+    std::vector<json> LevelStarts() const {
+        std::vector<json> starts;
+        for (const json& e : Events())
+            if (e.value("event", "") == "level_start") starts.push_back(e);
+        return starts;
+    }
+
+    sprout_test::ScratchFolder scratch_;
+    fs::path dataDir_;
+    sprout_test::Outcome run_;
+    std::vector<json> dumps_;
+};
+
+constexpr const char* kLevelRow = "Manager/Canvas/Viz Canvas/Level Select/Levels/Icon";
+constexpr const char* kWin = "Manager/Canvas/Coins Win";
+constexpr const char* kProceed = "Manager/Canvas/Coins Win/Proceed";
+
+TEST_F(VizGardenRun, TappingEveryCoinOfLevelTwoWinsIt) {
+    Play("viz_coins_level2.txt");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    ASSERT_EQ(dumps_.size(), 7u);
+    const json &timer = dumps_[0], &garden = dumps_[1], &row = dumps_[2], &started = dumps_[3], &threeTapped = dumps_[4],
+               &won = dumps_[5];
+
+    // The Garden goes through the timer into the visualisation scene, landscape.
+    EXPECT_EQ(timer["scene"], "Timer");
+    EXPECT_EQ(garden["scene"], "VizGarden");
+    EXPECT_TRUE(Shown(garden, "Manager/Canvas/Viz Canvas/Show/Games"));
+    EXPECT_FALSE(Shown(garden, "Manager/Canvas/Coins Canvas"));
+
+    // The level row holds one icon a level, in order, the middle one at the screen centre
+    // where the script taps.
+    for (int i = 0; i < 3; ++i) {
+        const json& icon = Object(row, kLevelRow, i);
+        EXPECT_TRUE(icon.value("activeInHierarchy", false));
+        EXPECT_NEAR(icon["position"][0].get<double>(), 660 + 300 * i, 0.01);
+    }
+    EXPECT_NEAR(Object(row, kLevelRow, 1)["position"][1].get<double>(), 560, 0.01);
+    EXPECT_EQ(TextOf(Object(row, std::string(kLevelRow) + "/Label", 1)), "Level 2");
+
+    // Level 2 shows its four coins and no other level's.
+    EXPECT_FALSE(Shown(started, "Manager/Canvas/Viz Canvas"));
+    EXPECT_TRUE(Shown(started, "Manager/Canvas/Coins Canvas"));
+    EXPECT_EQ(Progress(started), "Coins: 0 / 4");
+    EXPECT_EQ(TextOf(Object(started, "Manager/Canvas/Coins Canvas/Level")), "Level: 2");
+    EXPECT_EQ(TextOf(Object(started, "Manager/Canvas/Objective")), "Find and tap four coins");
+    for (int c = 1; c <= 4; ++c) EXPECT_TRUE(Shown(started, "Coins/Level 2 coin " + std::to_string(c))) << c;
+    for (const char* other : {"Coins/Level 1 coin 1", "Coins/Level 3 coin 1", "Coins/Level 3 walk-in coin 1"})
+        EXPECT_FALSE(Shown(started, other)) << other;
+
+    // Each tapped coin goes away and counts; the level is not won before the last.
+    EXPECT_EQ(Progress(threeTapped), "Coins: 3 / 4");
+    EXPECT_FALSE(Shown(threeTapped, kWin));
+    EXPECT_TRUE(Shown(threeTapped, "Coins/Level 2 coin 4"));
+
+    EXPECT_TRUE(Shown(won, kWin));
+    EXPECT_TRUE(Shown(won, kProceed));
+    EXPECT_EQ(TextOf(Object(won, kProceed)), "Proceed to level: 3");
+    EXPECT_FALSE(Shown(won, "Manager/Canvas/Coins Canvas"));
+    for (int c = 1; c <= 4; ++c) EXPECT_FALSE(Shown(won, "Coins/Level 2 coin " + std::to_string(c))) << c;
+
+    EXPECT_TRUE(Contains(run_.out, "Started playing the level VizGarden_Coins_2\n")) << run_.out;
+    std::vector<json> starts = LevelStarts();
+    ASSERT_EQ(starts.size(), 1u) << sprout_test::ReadFile(dataDir_ / "analytics.jsonl");
+    EXPECT_EQ(starts[0]["params"]["level_name"], "VizGarden_Coins_2");
+}
+
+TEST_F(VizGardenRun, WalkInCoinsOfLevelThreeCountWhenWalkedIntoNotTapped) {
+    Play("viz_coins_level3.txt");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    ASSERT_EQ(dumps_.size(), 6u);
+    const json &started = dumps_[0], &tapped = dumps_[1], &first = dumps_[2], &second = dumps_[3], &third = dumps_[4];
+    auto walkIn = [](int n) { return "Coins/Level 3 walk-in coin " + std::to_string(n); };
+    auto playerAt = [&](const json& dump) { return Object(dump, "Player")["position"]; };
+
+    EXPECT_EQ(Progress(started), "Coins: 0 / 5");
+    EXPECT_EQ(playerAt(started), json::parse("[0, 0, -8]"));
+
+    // The gold coins count for taps; the silver one tapped stays and does not count.
+    EXPECT_EQ(Progress(tapped), "Coins: 2 / 5");
+    EXPECT_FALSE(Shown(tapped, "Coins/Level 3 coin 1"));
+    EXPECT_FALSE(Shown(tapped, "Coins/Level 3 coin 2"));
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(Shown(tapped, walkIn(n))) << n;
+
+    // Walking ahead reaches the first silver coin only.
+    EXPECT_GT(playerAt(first)[2].get<double>(), -8.0);
+    EXPECT_EQ(Progress(first), "Coins: 3 / 5");
+    EXPECT_FALSE(Shown(first, walkIn(1)));
+    EXPECT_TRUE(Shown(first, walkIn(2)));
+    EXPECT_TRUE(Shown(first, walkIn(3)));
+
+    EXPECT_GT(playerAt(second)[0].get<double>(), 2.0);
+    EXPECT_EQ(Progress(second), "Coins: 4 / 5");
+    EXPECT_FALSE(Shown(second, walkIn(2)));
+    EXPECT_TRUE(Shown(second, walkIn(3)));
+    EXPECT_FALSE(Shown(second, kWin));
+
+    // The last one wins the level.
+    EXPECT_LT(playerAt(third)[0].get<double>(), -2.0);
+    EXPECT_EQ(Progress(third), "Coins: 5 / 5");
+    EXPECT_FALSE(Shown(third, walkIn(3)));
+    EXPECT_TRUE(Shown(third, kWin));
+
+    EXPECT_TRUE(Contains(run_.out, "Started playing the level VizGarden_Coins_3\n")) << run_.out;
+    std::vector<json> starts = LevelStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0]["params"]["level_name"], "VizGarden_Coins_3");
+}
+
+}  // namespace

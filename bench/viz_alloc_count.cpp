@@ -28,18 +28,19 @@
 #include "platform/input/stick_drivers.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
 
+#include "support/counting_new.hpp"
+
 namespace {
 
-bool gCounting = false;
-long gAllocations = 0;
+bool& gCounting = sprout_test::AllocationCounter::counting;
+long& gAllocations = sprout_test::AllocationCounter::count;
 int gBacktraces = 0;  // stacks still to print
-bool gInBacktrace = false;
 
 const char* gSkipFrame = nullptr;  // stacks through a function with this mangled name are not printed
 
 void Trace() {
-    if (gBacktraces <= 0 || gInBacktrace) return;
-    gInBacktrace = true;
+    if (gBacktraces <= 0) return;
+    sprout_test::AllocationCounter::paused = true;
     void* frames[24];
     int n = backtrace(frames, 24);
     // backtrace_symbols takes its memory from malloc, so it is not counted.
@@ -52,57 +53,10 @@ void Trace() {
         for (int i = 0; names && i < n; ++i) std::fprintf(stderr, "%s\n", names[i]);
     }
     std::free(names);
-    gInBacktrace = false;
-}
-
-void* Allocate(std::size_t size) {
-    if (gCounting && !gInBacktrace) {
-        ++gAllocations;
-        Trace();
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    if (gCounting && !gInBacktrace) {
-        ++gAllocations;
-        Trace();
-    }
-    auto a = static_cast<std::size_t>(align);
-    std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-    throw std::bad_alloc();
+    sprout_test::AllocationCounter::paused = false;
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -198,6 +152,7 @@ int main(int argc, char** argv) {
         argv[kept++] = argv[i];
     }
     argc = kept;
+    sprout_test::AllocationCounter::onAllocation = &Trace;
     CountAllocations(backtraces);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -15,19 +15,13 @@ namespace fs = std::filesystem;
 
 int RunCheck(const Options& options) {
     fs::path content;
-    if (options.content) {
-        std::error_code ec;
-        if (!fs::is_directory(*options.content, ec)) {
-            std::fprintf(stderr, "error: --content %s: no such folder\n", options.content->string().c_str());
-            return 2;
-        }
-        content = *options.content;
-    } else {
+    {
         std::string error;
-        auto found = FindShippedContent(error);
+        int exitCode = 0;
+        auto found = ResolveContent(options.content, error, exitCode);
         if (!found) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
-            return 1;
+            return exitCode;
         }
         content = *found;
     }

@@ -37,4 +37,18 @@ std::optional<fs::path> FindShippedContent(std::string& error) {
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> ResolveContent(const std::optional<std::filesystem::path>& given,
+                                                    std::string& error, int& exitCode) {
+    if (given) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(*given, ec)) return *given;
+        error = "--content " + given->string() + ": no such folder";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    auto found = FindShippedContent(error);
+    if (!found) exitCode = 1;
+    return found;
+}
+
 }  // namespace app

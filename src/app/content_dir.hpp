@@ -16,6 +16,12 @@ std::vector<std::filesystem::path> ContentCandidates();
 // `error`, when none does.
 std::optional<std::filesystem::path> FindShippedContent(std::string& error);
 
+// The content folder of a run: --content when given (it must be a folder), otherwise the
+// shipped one. Null when there is none, with the message in `error` and the program's
+// exit code in `exitCode` (2: a bad --content; 1: no shipped content found).
+std::optional<std::filesystem::path> ResolveContent(const std::optional<std::filesystem::path>& given,
+                                                    std::string& error, int& exitCode);
+
 // The running program's own file (through /proc/self/exe); empty when unknown.
 std::filesystem::path ExecutablePath();
 

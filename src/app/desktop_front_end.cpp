@@ -106,19 +106,13 @@ int RunDesktop(const Options& given) {
 
     // What the user gave is checked before anything opens.
     fs::path content;
-    if (options.content) {
-        std::error_code ec;
-        if (!fs::is_directory(*options.content, ec)) {
-            PrintError("--content " + options.content->string() + ": no such folder");
-            return 2;
-        }
-        content = *options.content;
-    } else {
+    {
         std::string error;
-        auto found = FindShippedContent(error);
+        int exitCode = 0;
+        auto found = ResolveContent(options.content, error, exitCode);
         if (!found) {
             PrintError(error);
-            return 1;
+            return exitCode;
         }
         content = *found;
     }

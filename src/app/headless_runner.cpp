@@ -141,19 +141,13 @@ void AddHeadlessModules(engine::Engine& engine, const Options& options) {
 int RunHeadless(const Options& options) {
     // Everything the user gave is checked before the engine starts.
     fs::path content;
-    if (options.content) {
-        std::error_code ec;
-        if (!fs::is_directory(*options.content, ec)) {
-            PrintError("--content " + options.content->string() + ": no such folder");
-            return 2;
-        }
-        content = *options.content;
-    } else {
+    {
         std::string error;
-        auto found = FindShippedContent(error);
+        int exitCode = 0;
+        auto found = ResolveContent(options.content, error, exitCode);
         if (!found) {
             PrintError(error);
-            return 1;
+            return exitCode;
         }
         content = *found;
     }

@@ -1,4 +1,5 @@
 #include "app/desktop_front_end.hpp"
+#include "app/text_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,23 +53,6 @@ std::optional<fs::path> UserFolder(const char* variable, const char* fallback) {
     return std::nullopt;
 }
 
-bool ReadText(const fs::path& file, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) {
-        error = "is a folder";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read (" + std::string(std::strerror(errno)) + ")";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
-
 double ProcessSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -119,7 +103,7 @@ int RunDesktop(const Options& given) {
     std::optional<ScriptTimeline> timeline;
     if (options.input) {
         std::string text, error;
-        if (!ReadText(*options.input, text, error)) {
+        if (!ReadTextFile(*options.input, text, error)) {
             PrintError("--input " + options.input->string() + ": " + error);
             return 2;
         }

@@ -1,4 +1,5 @@
 #include "app/headless_runner.hpp"
+#include "app/text_file.hpp"
 
 #include "platform/device/application.hpp"
 
@@ -40,23 +41,6 @@ using Json = nlohmann::json;
 namespace {
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); }
-
-bool ReadFile(const fs::path& file, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) {
-        error = "is a folder";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read (" + std::string(std::strerror(errno)) + ")";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 
 // Names the scene may keep templates under: its file's own templates, then the
 // template files.
@@ -155,7 +139,7 @@ int RunHeadless(const Options& options) {
     ScriptTimeline timeline;
     if (options.input) {
         std::string text, error;
-        if (!ReadFile(*options.input, text, error)) {
+        if (!ReadTextFile(*options.input, text, error)) {
             PrintError("--input " + options.input->string() + ": " + error);
             return 2;
         }

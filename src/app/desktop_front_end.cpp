@@ -1,5 +1,4 @@
 #include "app/desktop_front_end.hpp"
-#include "app/text_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include <SDL.h>
 
+#include "app/text_file.hpp"
 #include "app/content_dir.hpp"
 #include "app/desktop_audio.hpp"
 #include "app/desktop_input.hpp"

@@ -1,5 +1,4 @@
 #include "app/headless_runner.hpp"
-#include "app/text_file.hpp"
 
 #include "platform/device/application.hpp"
 
@@ -12,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/text_file.hpp"
 #include "app/content_dir.hpp"
 #include "app/engine_types.hpp"
 #include "app/game_types.hpp"

@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libstb-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libtinygltf-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

@@ -84,7 +84,9 @@ protected:
 
 TEST_F(UrlOpenerTest, PassesTheAddressAsOneArgumentWithoutAShell) {
     const std::string spaceless = "https://example.com/?q=`touch${IFS}pwned`&x=$(touch${IFS}pwned);touch${IFS}pwned";
+    // One opener at a time, so their records cannot interleave.
     ASSERT_TRUE(opener.Open(spaceless));
+    ASSERT_TRUE(opener.WaitAll(10));
     ASSERT_TRUE(opener.Open("http://localhost:8080/a"));
     ASSERT_TRUE(opener.WaitAll(10));
     EXPECT_EQ(Recorded(), "1\n[" + spaceless + "]\n1\n[http://localhost:8080/a]\n");

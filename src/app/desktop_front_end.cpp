@@ -1,19 +1,14 @@
 #include "app/desktop_front_end.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include <SDL.h>
 
-#include "app/text_file.hpp"
 #include "app/content_dir.hpp"
 #include "app/desktop_audio.hpp"
 #include "app/desktop_input.hpp"
@@ -27,14 +22,10 @@
 #include "app/ui_script_targets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
-#include "platform/device/device_services.hpp"
 #include "platform/device/reachability.hpp"
 #include "platform/device/screen_orientation.hpp"
 #include "platform/input/input.hpp"
-#include "platform/media/content_folder.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/scenefile/scene_file_source.hpp"
-#include "platform/ui/ui_system.hpp"
 
 namespace app {
 
@@ -101,21 +92,7 @@ int RunDesktop(const Options& given) {
         content = *found;
     }
     std::optional<ScriptTimeline> timeline;
-    if (options.input) {
-        std::string text, error;
-        if (!ReadTextFile(*options.input, text, error)) {
-            PrintError("--input " + options.input->string() + ": " + error);
-            return 2;
-        }
-        InputScript script;
-        std::vector<std::string> errors;
-        timeline.emplace();
-        if (!ParseInputScript(text, options.input->string(), script, errors) ||
-            !ScheduleScript(script, options.dt, *timeline, errors)) {
-            for (const std::string& e : errors) PrintError(e);
-            return 2;
-        }
-    }
+    if (options.input && !LoadInputScript(*options.input, options.dt, timeline.emplace())) return 2;
     if (!options.settings)
         if (auto folder = UserFolder("XDG_CONFIG_HOME", ".config")) options.settings = *folder / "settings.json";
     if (!options.dataDir) options.dataDir = UserFolder("XDG_DATA_HOME", ".local/share");
@@ -161,23 +138,10 @@ int RunDesktop(const Options& given) {
     options.screenWidth = DesktopWindow::kShortSide;
     options.screenHeight = DesktopWindow::kLongSide;
     AddHeadlessModules(engine, options);
-    if (!engine::ContentFolder::Of(engine)) engine.AddModule(std::make_unique<engine::ContentFolder>(content));
-    if (!engine::UiSystem::Of(engine)) engine.AddModule(std::make_unique<engine::UiSystem>(engine));
-    engine::AddDeviceServices(engine);
     if (engine::Reachability* r = engine::Reachability::Of(engine)) r->UseSystem();
     auto& audio = engine.AddModule(std::make_unique<DesktopAudio>());
 
-    auto source = std::make_unique<engine::SceneFileSource>(content, engine.log());
-    const engine::BuildList& list = source->buildList();
-    std::string scene =
-        options.scene.value_or(list.first.empty() && !list.scenes.empty() ? list.scenes.front() : list.first);
-    engine.SetSceneSource(std::move(source));
-    if (scene.empty()) {
-        engine.log().Error("the build list (" + (content / "scenes" / "build.json").string() +
-                           ") names no scene to start in");
-        return 1;
-    }
-    if (!engine.LoadNow(scene)) return 1;
+    if (!LoadStartScene(engine, content, options.scene)) return 1;
 
     // The window takes the shape the scene asked for while it was being created.
     engine::ScreenOrientation* orientation = engine::ScreenOrientation::Of(engine);

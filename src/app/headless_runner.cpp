@@ -122,6 +122,33 @@ void AddHeadlessModules(engine::Engine& engine, const Options& options) {
     if (auto* app = engine::Application::Of(engine)) app->SetVersion(SPROUT_VERSION);
 }
 
+bool LoadInputScript(const fs::path& file, float dt, ScriptTimeline& timeline) {
+    std::string text, error;
+    if (!ReadTextFile(file, text, error)) {
+        PrintError("--input " + file.string() + ": " + error);
+        return false;
+    }
+    InputScript script;
+    std::vector<std::string> errors;
+    if (!ParseInputScript(text, file.string(), script, errors) || !ScheduleScript(script, dt, timeline, errors)) {
+        for (const std::string& e : errors) PrintError(e);
+        return false;
+    }
+    return true;
+}
+
+bool LoadStartScene(engine::Engine& engine, const fs::path& content, const std::optional<std::string>& scene) {
+    auto source = std::make_unique<engine::SceneFileSource>(content, engine.log());
+    const engine::BuildList& list = source->buildList();
+    std::string name = scene.value_or(list.first.empty() && !list.scenes.empty() ? list.scenes.front() : list.first);
+    engine.SetSceneSource(std::move(source));
+    if (name.empty()) {
+        engine.log().Error("the build list (" + (content / "scenes" / "build.json").string() + ") names no scene to start in");
+        return false;
+    }
+    return engine.LoadNow(name);
+}
+
 int RunHeadless(const Options& options) {
     // Everything the user gave is checked before the engine starts.
     fs::path content;
@@ -137,20 +164,7 @@ int RunHeadless(const Options& options) {
     }
 
     ScriptTimeline timeline;
-    if (options.input) {
-        std::string text, error;
-        if (!ReadTextFile(*options.input, text, error)) {
-            PrintError("--input " + options.input->string() + ": " + error);
-            return 2;
-        }
-        InputScript script;
-        std::vector<std::string> errors;
-        if (!ParseInputScript(text, options.input->string(), script, errors) ||
-            !ScheduleScript(script, options.dt, timeline, errors)) {
-            for (const std::string& e : errors) PrintError(e);
-            return 2;
-        }
-    }
+    if (options.input && !LoadInputScript(*options.input, options.dt, timeline)) return 2;
 
     DumpWriter dumps(content);
     if (options.dump) {
@@ -168,15 +182,7 @@ int RunHeadless(const Options& options) {
     resolved.content = content;
     engine::Engine engine(options.seed);
     AddHeadlessModules(engine, resolved);
-    auto source = std::make_unique<engine::SceneFileSource>(content, engine.log());
-    const engine::BuildList& list = source->buildList();
-    std::string scene = options.scene.value_or(list.first.empty() && !list.scenes.empty() ? list.scenes.front() : list.first);
-    engine.SetSceneSource(std::move(source));
-    if (scene.empty()) {
-        engine.log().Error("the build list (" + (content / "scenes" / "build.json").string() + ") names no scene to start in");
-        return 1;
-    }
-    if (!engine.LoadNow(scene)) return 1;
+    if (!LoadStartScene(engine, content, options.scene)) return 1;
 
     ScriptPlayer player(engine, std::move(timeline));
     player.SetDumpSink([&](engine::Engine& e) { dumps.Write(e); });

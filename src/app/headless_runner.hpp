@@ -1,6 +1,11 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "app/command_line.hpp"
+#include "app/input_script.hpp"
 
 namespace engine {
 class Engine;
@@ -18,5 +23,14 @@ int RunHeadless(const Options& options);
 // content folder (--content), web requests (loopback only unless --online), analytics
 // (written to --data-dir, or nowhere), physics, UI routing, taps and device services.
 void AddHeadlessModules(engine::Engine& engine, const Options& options);
+
+// Reads, parses and schedules an input script at frame time dt. False, with every
+// problem printed as an error line, when it cannot be played.
+bool LoadInputScript(const std::filesystem::path& file, float dt, ScriptTimeline& timeline);
+
+// Gives the engine the scenes of `content` and loads `scene`, or the build list's first.
+// False, with the reason logged, when no scene could be loaded.
+bool LoadStartScene(engine::Engine& engine, const std::filesystem::path& content,
+                    const std::optional<std::string>& scene);
 
 }  // namespace app

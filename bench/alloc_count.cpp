@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.hpp"
 
+#include "core_workload.hpp"
 #include "support/counting_new.hpp"
 
 namespace {
@@ -29,27 +30,9 @@ constexpr int kWarmUpFrames = 10;
 constexpr int kCountedFrames = 100;
 constexpr float kFrameTime = 1.0f / 60;
 
-class Counter : public Component {
-public:
-    void OnFrame() override { ++count; }
-    int count = 0;
-};
-
-Routine EveryFrame(int& resumes) {
-    for (;;) {
-        co_await NextFrame();
-        ++resumes;
-    }
-}
-
-std::unique_ptr<Engine> EngineWith(int counters) {
-    auto e = std::make_unique<Engine>(1);
-    e->log().Capture();
-    auto scene = std::make_unique<Scene>(*e, "Count");
-    for (int i = 0; i < counters; ++i) scene->CreateObject("Counter " + std::to_string(i)).AddComponent<Counter>();
-    e->ReplaceScene(std::move(scene));
-    return e;
-}
+using bench::Counter;
+using bench::EveryFrame;
+std::unique_ptr<Engine> EngineWith(int counters) { return bench::EngineWith(counters, kFrameTime); }
 
 long CountFrames(Engine& e) {
     for (int i = 0; i < kWarmUpFrames; ++i) e.Frame(kFrameTime);

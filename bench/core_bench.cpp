@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core_workload.hpp"
 #include "platform/core/engine.hpp"
 
 namespace {
+
+using bench::Counter;
+using bench::EveryFrame;
 
 using engine::Component;
 using engine::Engine;
@@ -19,15 +23,11 @@ using engine::Scene;
 
 constexpr int kObjects = 10000;
 constexpr float kFrameTime = 1.0f / 60;
+
+std::unique_ptr<Engine> EngineWith(int counters) { return bench::EngineWith(counters, kFrameTime); }
 // Heap distance between consecutive components of a scene made object by object: each
 // object brings its own allocations (the object, flags, lookup entries).
 constexpr std::size_t kSceneObjectStride = 496;
-
-class Counter : public Component {
-public:
-    void OnFrame() override { ++count; }
-    int count = 0;
-};
 
 // The baseline: objects behind a base pointer, one virtual call each.
 class Steppable {
@@ -40,16 +40,6 @@ public:
     void Step() override { ++count; }
     int count = 0;
 };
-
-std::unique_ptr<Engine> EngineWith(int counters) {
-    auto e = std::make_unique<Engine>(1);
-    e->log().Capture();
-    auto scene = std::make_unique<Scene>(*e, "Bench");
-    for (int i = 0; i < counters; ++i) scene->CreateObject("Counter " + std::to_string(i)).AddComponent<Counter>();
-    e->ReplaceScene(std::move(scene));
-    e->Frame(kFrameTime);  // start steps
-    return e;
-}
 
 // One frame with 10,000 started components that count in their frame step. The frame
 // also runs their (empty) physics and late steps: about 0.83 physics steps per frame at 60 Hz.
@@ -94,13 +84,6 @@ void BM_EmptyFrame(benchmark::State& state) {
     for (auto _ : state) e->Frame(kFrameTime);
 }
 BENCHMARK(BM_EmptyFrame);
-
-Routine EveryFrame(int& resumes) {
-    for (;;) {
-        co_await NextFrame();
-        ++resumes;
-    }
-}
 
 // One frame resuming 10,000 routines that each wait for the next frame.
 void BM_RoutinesWaitingOneFrame(benchmark::State& state) {

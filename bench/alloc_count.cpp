@@ -21,9 +21,6 @@ namespace {
 
 using engine::Component;
 using engine::Engine;
-using engine::NextFrame;
-using engine::Routine;
-using engine::Scene;
 
 constexpr int kObjects = 10000;
 constexpr int kWarmUpFrames = 10;

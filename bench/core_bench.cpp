@@ -17,9 +17,6 @@ using bench::EveryFrame;
 
 using engine::Component;
 using engine::Engine;
-using engine::NextFrame;
-using engine::Routine;
-using engine::Scene;
 
 constexpr int kObjects = 10000;
 constexpr float kFrameTime = 1.0f / 60;

@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 
 #include "app/text_file.hpp"
 #include "app/content_dir.hpp"
@@ -36,30 +34,15 @@
 namespace app {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 namespace {
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); }
 
-// Names the scene may keep templates under: its file's own templates, then the
-// template files.
-std::vector<std::string> TemplateNames(const fs::path& content, const std::string& scene) {
-    std::vector<std::string> names;
-    std::ifstream in(content / "scenes" / (scene + ".scene.json"));
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_object() && doc.contains("templates") && doc["templates"].is_object())
-        for (const auto& [name, value] : doc["templates"].items()) names.push_back(name);
-    std::error_code ec;
-    for (fs::directory_iterator it(content / "templates", ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
-    return names;
-}
-
 // Writes dumps, one line each: to the --dump file, or without one to the log.
 class DumpWriter {
 public:
-    explicit DumpWriter(fs::path content) : content_(std::move(content)) {}
+    DumpWriter() = default;
 
     bool Open(const fs::path& path, std::string& error) {
         path_ = path;
@@ -73,11 +56,8 @@ public:
     bool toFile() const { return file_.is_open(); }
 
     void Write(engine::Engine& engine) {
-        const std::string& scene = engine.scene().name();
-        auto names = templateNames_.find(scene);
-        if (names == templateNames_.end()) names = templateNames_.emplace(scene, TemplateNames(content_, scene)).first;
         engine::StateDump dump;
-        dump.templateNames = names->second;
+        dump.templateNames = engine.scene().TemplateNames();
         if (!toFile()) {
             engine.log().Info(dump.Line(engine));
             return;
@@ -93,10 +73,8 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    fs::path content_;
     fs::path path_;
     std::ofstream file_;
-    std::map<std::string, std::vector<std::string>> templateNames_;
     bool failed_ = false;
 };
 
@@ -166,7 +144,7 @@ int RunHeadless(const Options& options) {
     ScriptTimeline timeline;
     if (options.input && !LoadInputScript(*options.input, options.dt, timeline)) return 2;
 
-    DumpWriter dumps(content);
+    DumpWriter dumps;
     if (options.dump) {
         std::string error;
         if (!dumps.Open(*options.dump, error)) {

@@ -38,6 +38,12 @@ void Scene::AddTemplate(const std::string& name, GameObject& root) {
     templates_.emplace_back(name, &root);
 }
 
+std::vector<std::string> Scene::TemplateNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : templates_) names.push_back(entry.first);
+    return names;
+}
+
 GameObject* Scene::FindTemplate(std::string_view name) const {
     for (const auto& [n, r] : templates_)
         if (n == name) return r;

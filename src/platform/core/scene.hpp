@@ -37,6 +37,7 @@ public:
     GameObject& CreateTemplateObject(std::string name);
     void AddTemplate(const std::string& name, GameObject& root);
     GameObject* FindTemplate(std::string_view name) const;
+    std::vector<std::string> TemplateNames() const;  // in the order they were added
 
     const std::vector<GameObject*>& rootObjects() const { return roots_; }
 

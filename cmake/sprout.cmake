@@ -26,3 +26,15 @@ function(sprout_test name dir)
     SPROUT_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# sprout_component_library(NAME DIR DEPS...) is a library whose components register
+# themselves (SPROUT_REGISTER_TYPE): NAME links the whole archive NAME_objects, so no
+# registration is dropped by the linker.
+function(sprout_component_library name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
+  add_library(${name}_objects STATIC ${sources})
+  target_include_directories(${name}_objects PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name}_objects PUBLIC ${ARGN})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
+endfunction()

@@ -3,8 +3,17 @@
 #include "platform/core/scene.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace game {
+
+SPROUT_REGISTER_TYPE(Coin, engine::Component, "Coin");
+
+void Coin::Describe(engine::TypeBuilder<Coin>& type) {
+    type.Field("clickable", &Coin::clickable)
+        .Field("manager", &Coin::manager)
+        .Op("Collect", &Coin::Collect);
+}
 
 void Coin::OnStart() {
     CoinManager* found = scene().FindFirst<CoinManager>();

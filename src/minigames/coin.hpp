@@ -15,6 +15,8 @@ public:
     // Reports this coin to the manager; the coin goes away when it counted.
     void Collect();
 
+    static void Describe(engine::TypeBuilder<Coin>& type);
+
     void OnStart() override;
     void OnTap() override;
     void OnTriggerEnter(engine::Collider& other) override;

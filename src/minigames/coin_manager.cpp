@@ -2,8 +2,17 @@
 
 #include "explorer/first_person_movement.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace game {
+
+SPROUT_REGISTER_TYPE(CoinManager, Game, "CoinManager");
+
+void CoinManager::Describe(engine::TypeBuilder<CoinManager>& type) {
+    type.Field("coinsText", &CoinManager::coinsText)
+        .Field("coinText", &CoinManager::coinText)
+        .Op("DisplayCoins", &CoinManager::DisplayCoins);
+}
 
 namespace {
 

@@ -15,6 +15,8 @@ public:
     // The progress template; "{collected}" and "{total}" are replaced by the numbers.
     std::string coinText;
 
+    static void Describe(engine::TypeBuilder<CoinManager>& type);
+
     using Game::Play;
     void Reset() override;
     bool Collect(engine::GameObject* collectedObj, bool collect) override;

@@ -16,6 +16,7 @@ class Transform;
 class Scene;
 class Engine;
 class Collider;
+template <class T> class TypeBuilder;
 struct Collision;
 struct PointerEvent;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/gltf_loader.hpp"
+#include "platform/mesh/gltf_loader.hpp"
 
 namespace engine {
 namespace {

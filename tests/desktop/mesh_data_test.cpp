@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/render/mesh_data.hpp"
+#include "platform/mesh/mesh_data.hpp"
 
 namespace engine {
 namespace {

@@ -39,6 +39,9 @@ ColliderShape ScaleShape(const ColliderShape& shape, Vec3 scale) {
             out.height = std::max(shape.height * s[axis], 2 * out.radius);
             break;
         }
+        case ColliderShape::Kind::Mesh:
+            out.size = glm::max(s, Vec3(kMinDimension));
+            break;
     }
     return out;
 }
@@ -63,6 +66,15 @@ Bounds Collider::bounds() const {
         case ColliderShape::Kind::Capsule: {
             float halfSegment = s.height * 0.5f - s.radius;
             return {c, glm::abs(r * AxisOf(s.direction)) * halfSegment + Vec3(s.radius)};
+        }
+        case ColliderShape::Kind::Mesh: {
+            if (!s.mesh || s.mesh->positions.empty()) return {c, Vec3(0.0f)};
+            Vec3 lo(kInfinity), hi(-kInfinity);
+            for (Vec3 p : s.mesh->positions) {
+                lo = glm::min(lo, p * s.size);
+                hi = glm::max(hi, p * s.size);
+            }
+            return {c + r * ((lo + hi) * 0.5f), absR * ((hi - lo) * 0.5f)};
         }
     }
     return {c, Vec3(0.0f)};

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/mesh/mesh_data.hpp"
 #include "platform/physics/bounds.hpp"
 
 namespace engine {
@@ -13,20 +15,24 @@ class PhysicsWorld;
 
 // The shape a collider's fields describe, in the object's own units before its scale.
 struct ColliderShape {
-    enum class Kind { Box, Sphere, Capsule };
+    enum class Kind { Box, Sphere, Capsule, Mesh };
     Kind kind = Kind::Box;
     Vec3 center{0.0f};
     Vec3 size{1.0f};      // box, edge lengths
     float radius = 0.5f;  // sphere and capsule
     float height = 2;     // capsule, end to end
     int direction = 1;    // capsule axis: 0 x, 1 y, 2 z
+    // Mesh: its triangles, in the object's own units; `size` holds the scale factors per
+    // axis once the shape is scaled. A convex mesh collides as the hull of its points.
+    std::shared_ptr<const MeshData> mesh;
+    bool convex = false;
 
     bool operator==(const ColliderShape&) const = default;
 };
 
 // The shape with the object's world scale applied (absolute values): boxes per axis,
 // spheres by the largest axis, capsules by their axis for the height and the larger of
-// the other two for the radius. Sizes stay above a small minimum so a zero scale still
+// the other two for the radius, meshes per axis (kept in `size`). Sizes stay above a small minimum so a zero scale still
 // makes a shape.
 ColliderShape ScaleShape(const ColliderShape& shape, Vec3 scale);
 

@@ -35,7 +35,7 @@ void RegisterPhysicsTypes() {
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
     r.Register<MeshCollider, Collider>("MeshCollider")
-        .Field("size", &MeshCollider::size)
+        .Field("mesh", &MeshCollider::mesh)
         .Field("convex", &MeshCollider::convex);
 }
 

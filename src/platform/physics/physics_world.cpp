@@ -62,8 +62,45 @@ float Volume(const ColliderShape& s) {
         case ColliderShape::Kind::Sphere: return 4.0f / 3.0f * pi * s.radius * s.radius * s.radius;
         case ColliderShape::Kind::Capsule:
             return pi * s.radius * s.radius * (s.height - 2 * s.radius) + 4.0f / 3.0f * pi * s.radius * s.radius * s.radius;
+        case ColliderShape::Kind::Mesh: {  // the box around it
+            Vec3 lo(kInfinity), hi(-kInfinity);
+            for (Vec3 p : s.mesh->positions) {
+                lo = glm::min(lo, p * s.size);
+                hi = glm::max(hi, p * s.size);
+            }
+            return (hi.x - lo.x) * (hi.y - lo.y) * (hi.z - lo.z);
+        }
     }
     return 0;
+}
+
+constexpr float kHullMargin = 0.01f;
+
+// The mesh's points as a convex hull.
+std::unique_ptr<btCollisionShape> MakeHull(const MeshData& mesh, Vec3 scale) {
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (Vec3 p : mesh.positions) hull->addPoint(Bt(p * scale), false);
+    hull->recalcLocalAabb();
+    hull->optimizeConvexHull();
+    hull->setMargin(kHullMargin);
+    return hull;
+}
+
+// Bullet's view of the mesh's own arrays, which must outlive it.
+std::unique_ptr<btTriangleIndexVertexArray> ViewTriangles(const MeshData& mesh, Vec3 scale) {
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(mesh.triangleCount());
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+    part.m_numVertices = static_cast<int>(mesh.vertexCount());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh.positions.data());
+    part.m_vertexStride = sizeof(Vec3);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    auto view = std::make_unique<btTriangleIndexVertexArray>();
+    view->addIndexedMesh(part, PHY_INTEGER);
+    view->setScaling(Bt(scale));
+    return view;
 }
 
 // Pairs that can touch: a trigger with anything that is not static like it, or two
@@ -114,6 +151,7 @@ struct ColliderSlot {
     int group = 0;
     Vec3 scale{1.0f};          // the world scale the shape was built for
     ColliderShape scaled;
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;  // meshes: what btShape reads
     std::unique_ptr<btCollisionShape> btShape;
     // Static colliders and triggers are objects of their own; solids of a body are
     // parts of the body's shape.
@@ -428,6 +466,17 @@ struct PhysicsWorld::Impl {
                 }
                 break;
             }
+            case ColliderShape::Kind::Mesh:
+                // Bullet moves only convex shapes: a mesh on a body collides as its hull.
+                if (w.convex || s.body) {
+                    s.btShape = MakeHull(*w.mesh, w.size);
+                    s.triangles.reset();
+                } else {
+                    auto view = ViewTriangles(*w.mesh, w.size);
+                    s.btShape = std::make_unique<btBvhTriangleMeshShape>(view.get(), true);
+                    s.triangles = std::move(view);
+                }
+                break;
         }
     }
 

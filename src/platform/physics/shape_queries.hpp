@@ -8,7 +8,9 @@ namespace engine {
 // Exact ray, swept-sphere and overlap tests against collider shapes. The shape has its
 // scale applied (ScaleShape) and sits at the pose: its centre at `position`, its axes
 // the columns of `rotation`; the shape's own `center` is ignored. Directions are unit
-// length. Rays and sweeps that start inside a shape do not hit it.
+// length. Rays and sweeps that start inside a shape do not hit it; for a mesh that means
+// starting on (or within the sphere's radius of) one of its triangles, which is then
+// skipped. Meshes are tested triangle by triangle, both faces.
 struct ShapePose {
     Vec3 position{0.0f};
     glm::mat3 rotation{1.0f};

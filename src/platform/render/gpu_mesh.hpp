@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/mesh_data.hpp"
+#include "platform/mesh/mesh_data.hpp"
 
 namespace engine {
 

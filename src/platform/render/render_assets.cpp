@@ -2,7 +2,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/media/content_folder.hpp"
-#include "platform/render/gltf_loader.hpp"
+#include "platform/mesh/gltf_loader.hpp"
 #include "platform/render/image_data.hpp"
 
 namespace engine {

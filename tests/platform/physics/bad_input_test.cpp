@@ -47,8 +47,6 @@ const ShapeCase kShapeCases[] = {
      "BoxCollider size (0, 1, 1)", BoxShape(Vec3(1.0f))},
     {"box of NaN", [](GameObject& o) -> Collider& { auto& c = o.AddComponent<BoxCollider>(); c.size = Vec3(NAN, 1, 1); return c; },
      "BoxCollider size (nan, 1, 1)", BoxShape(Vec3(1.0f))},
-    {"mesh box with a negative side", [](GameObject& o) -> Collider& { auto& c = o.AddComponent<MeshCollider>(); c.size = Vec3(-1.0f); return c; },
-     "MeshCollider size (-1, -1, -1)", BoxShape(Vec3(1.0f))},
     {"sphere of zero radius", [](GameObject& o) -> Collider& { auto& c = o.AddComponent<SphereCollider>(); c.radius = 0; return c; },
      "SphereCollider radius 0 must be positive", SphereShape(0.5f)},
     {"sphere with a NaN centre", [](GameObject& o) -> Collider& { auto& c = o.AddComponent<SphereCollider>(); c.center = Vec3(0, NAN, 0); return c; },

@@ -50,7 +50,7 @@ TEST_F(TypesTest, EveryTypeHasItsFields) {
         {"BoxCollider", {"isTrigger", "center", "size"}},
         {"SphereCollider", {"isTrigger", "center", "radius"}},
         {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
-        {"MeshCollider", {"isTrigger", "center", "size", "convex"}},
+        {"MeshCollider", {"isTrigger", "center", "mesh", "convex"}},
         {"Camera", {"fieldOfView", "nearClipPlane", "farClipPlane", "backgroundColor"}},
     };
     for (const auto& [type, fields] : expected) {

@@ -1,4 +1,4 @@
-#include "platform/render/mesh_data.hpp"
+#include "platform/mesh/mesh_data.hpp"
 
 #include <algorithm>
 #include <cctype>

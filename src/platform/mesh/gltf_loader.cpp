@@ -1,4 +1,4 @@
-#include "platform/render/gltf_loader.hpp"
+#include "platform/mesh/gltf_loader.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/render/mesh_data.hpp"
+#include "platform/mesh/mesh_data.hpp"
 
 namespace engine {
 

@@ -72,6 +72,8 @@ void Game::Win() {
     isPlaying = false;
     if (Key* k = key.get()) {
         k->CompleteGame();
+        // The sequence's next key may have started this game again: its level is on.
+        if (isPlaying) return;
         const bool open = !k->display;
         Show(gameCanvas, open);
         Show(winCanvas, open);

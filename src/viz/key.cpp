@@ -1,6 +1,7 @@
 #include "viz/key.hpp"
 
 #include "viz/game.hpp"
+#include "viz/key_manager.hpp"
 
 namespace game {
 
@@ -12,11 +13,15 @@ void Key::StartGame() {
     completed = false;
 }
 
-void Key::CompleteGame() { completed = true; }
+void Key::CompleteGame() {
+    completed = true;
+    if (KeyManager* manager = keyScript.get()) manager->GetKey();
+}
 
 void Key::StartNextKey() {
     if (!completed) return;
     if (Game* g = game.get()) g->PostWin();
+    if (KeyManager* manager = keyScript.get()) manager->StartNextKey();
 }
 
 }  // namespace game

@@ -6,12 +6,14 @@
 #include "explorer/fps_controls.hpp"
 #include "explorer/joystick_movement.hpp"
 #include "explorer/jump.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/scenefile/type_registry.hpp"
 #include "shell/screen_manager.hpp"
 #include "shell/shell_types.hpp"
 #include "viz/canvas_manager.hpp"
 #include "viz/game.hpp"
 #include "viz/key.hpp"
+#include "viz/key_manager.hpp"
 #include "viz/level.hpp"
 #include "viz/viz.hpp"
 #include "viz/viz_manager.hpp"
@@ -76,6 +78,7 @@ void RegisterVizTypes() {
         .Field("level", &Key::level)
         .Field("objective", &Key::objective)
         .Field("display", &Key::display)
+        .Field("keyScript", &Key::keyScript)
         .Field("completed", &Key::completed)
         .Op("StartGame", &Key::StartGame)
         .Op("CompleteGame", &Key::CompleteGame)
@@ -146,6 +149,9 @@ void RegisterVizTypes() {
         .Op("LevelSelect", &CanvasManager::LevelSelect)
         .Op("Play", &CanvasManager::Play)
         .Op("Wait", &CanvasManager::Wait);
+
+    // Types of this folder that describe themselves (KeyManager).
+    engine::RegisterQueuedTypes();
 }
 
 }  // namespace game

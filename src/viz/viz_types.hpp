@@ -3,7 +3,7 @@
 namespace game {
 
 // Registers the visualisation scene's components (Viz, VizManager, CanvasManager, Game,
-// Level, Key) for scene files, clones and state dumps, after the hub's and the
+// Level, Key, KeyManager) for scene files, clones and state dumps, after the hub's and the
 // first-person body's types they refer to. Calls after the first change nothing.
 void RegisterVizTypes();
 

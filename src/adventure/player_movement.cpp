@@ -1,0 +1,158 @@
+#include "adventure/player_movement.hpp"
+
+#include <cmath>
+
+#include "platform/core/camera.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/scenefile/type_registration.hpp"
+#include "shell/prefs.hpp"
+
+namespace game {
+
+using namespace engine;
+
+SPROUT_REGISTER_TYPE(PlayerMovement, engine::Component, "PlayerMovement");
+
+void PlayerMovement::Describe(engine::TypeBuilder<PlayerMovement>& type) {
+    type.Field("Movements", &PlayerMovement::Movements)
+        .Field("RunSpeed", &PlayerMovement::RunSpeed)
+        .Field("anim", &PlayerMovement::anim)
+        .Field("JumpButton", &PlayerMovement::JumpButton)
+        .Field("cameraT", &PlayerMovement::cameraT)
+        .Field("turnSmoothTime", &PlayerMovement::turnSmoothTime)
+        .Field("turnSmoothVelocity", &PlayerMovement::turnSmoothVelocity)
+        .Field("speedSmoothTime", &PlayerMovement::speedSmoothTime)
+        .Field("speedSmoothVelocity", &PlayerMovement::speedSmoothVelocity)
+        .Field("currentSpeed", &PlayerMovement::currentSpeed)
+        .Field("running", &PlayerMovement::running)
+        .Field("rb", &PlayerMovement::rb)
+        .Field("Grounded", &PlayerMovement::Grounded)
+        .Field("jumpRange", &PlayerMovement::jumpRange)
+        .Field("jumpForce", &PlayerMovement::jumpForce)
+        .Field("LJoystick", &PlayerMovement::LJoystick)
+        .Field("GarudGravity", &PlayerMovement::GarudGravity)
+        .Field("IsJoystick", &PlayerMovement::IsJoystick)
+        .Field("UpBtn", &PlayerMovement::UpBtn)
+        .Field("DownBtn", &PlayerMovement::DownBtn)
+        .Field("JoyInputVal", &PlayerMovement::JoyInputVal)
+        .Field("speed", &PlayerMovement::speed)
+        .Field("inputDir", &PlayerMovement::inputDir)
+        .Field("joy", &PlayerMovement::joy)
+        .Op("JumpAnim", &PlayerMovement::JumpAnim)
+        .Op("ThrowAnim", &PlayerMovement::ThrowAnim);
+}
+
+void PlayerMovement::OnStart() {
+    Camera* main = Camera::main(engine());
+    cameraT = main ? main->gameObject().ref() : Ref<GameObject>();
+    RigidBody* body = GetComponent<RigidBody>();
+    rb = body ? body->refAs<RigidBody>() : Ref<RigidBody>();
+    const SettingsStore& prefs = Prefs(engine());
+    IsJoystick = !(prefs.HasKey("IsTilt") && prefs.GetInt("IsTilt") == 1);
+}
+
+void PlayerMovement::OnFrame() {
+    if (Movements == CurrentMov::Garuda) {
+        GarudaStep();
+    } else {
+        ShowFlightButtons(false);
+        OnFootStep();
+        JumpCheck();
+    }
+    ApplyGravity();
+}
+
+void PlayerMovement::GarudaStep() {
+    if (JoystickMan* j = joy.get()) j->IsPressing = false;
+    speed = 0;
+    JoyInputVal = inputDir = Vec2(0.0f);
+    SetSpeedNow(0);
+    ShowFlightButtons(true);
+    Grounded = false;
+    // The flight steering of the Garuda ride runs here once it is built.
+}
+
+void PlayerMovement::OnFootStep() {
+    const float dt = engine().time().deltaTime();
+    const JoystickMan* j = joy.get();
+    if (j && j->IsPressing) {
+        const Joystick* stick = LJoystick.get();
+        JoyInputVal = stick ? stick->Direction() : Vec2(0.0f);
+        const float length = glm::length(JoyInputVal);
+        inputDir = length > 0.00001f && std::isfinite(length) ? JoyInputVal / length : Vec2(0.0f);
+        JoyInputVal = inputDir;
+        speed = inputDir != Vec2(0.0f) ? 1.0f : 0.0f;
+    } else {
+        speed = 0;
+        JoyInputVal = inputDir = Vec2(0.0f);
+        SetSpeedNow(0);
+    }
+
+    if (inputDir != Vec2(0.0f)) {
+        const GameObject* view = cameraT.get();
+        const float cameraHeading = view ? view->transform().eulerAngles().y : 0.0f;
+        const float target = std::atan2(inputDir.x, inputDir.y) * 57.29578f + cameraHeading;
+        const float heading = SmoothDampAngle(transform().eulerAngles().y, target, turnSmoothVelocity,
+                                              turnSmoothTime, dt);
+        transform().SetRotation(Euler(0.0f, heading, 0.0f));
+    }
+
+    running = speed >= 1;
+    currentSpeed = SmoothDamp(currentSpeed, speed * RunSpeed, speedSmoothVelocity, speedSmoothTime, dt);
+    transform().Translate(transform().forward() * (currentSpeed * dt), true);
+
+    if (Animator* a = anim.get()) a->SetFloat("Speed", glm::length(inputDir) * (running ? 1.0f : 0.5f), speedSmoothTime, dt);
+}
+
+void PlayerMovement::JumpCheck() {
+    const FixedButton* button = JumpButton.get();
+    if (!button || !button->Pressed || !Grounded) return;
+    Grounded = false;
+    JumpAnim();
+}
+
+void PlayerMovement::OnPhysicsStep() {
+    jumpContacts_ = jumpContacts_ == JumpContacts::SkipNextStep ? JumpContacts::SkipThisStep : JumpContacts::Count;
+}
+
+void PlayerMovement::Touched() {
+    if (jumpContacts_ != JumpContacts::SkipThisStep) Grounded = true;
+}
+
+void PlayerMovement::JumpAnim() { StartRoutine(Jump()); }
+void PlayerMovement::ThrowAnim() { StartRoutine(Throw()); }
+
+engine::Routine PlayerMovement::Jump() {
+    if (Animator* a = anim.get()) a->SetInteger("Jump", 1);
+    if (RigidBody* body = rb.get()) body->AddForce(jumpRange * jumpForce, ForceMode::Impulse);
+    jumpContacts_ = JumpContacts::SkipNextStep;
+    co_await Seconds(1.5f);
+    if (Animator* a = anim.get()) a->SetInteger("Jump", 0);
+}
+
+engine::Routine PlayerMovement::Throw() {
+    if (Animator* a = anim.get()) a->SetInteger("Throw", 1);
+    co_await Seconds(1.0f);
+    if (Animator* a = anim.get()) a->SetInteger("Throw", 0);
+}
+
+void PlayerMovement::ApplyGravity() {
+    PhysicsWorld* world = PhysicsWorld::Of(engine());
+    if (!world) return;
+    const bool high = transform().position().y > kHighAltitude && !Grounded;
+    const Vec3 wanted(0.0f, high ? -GarudGravity : -kEarthGravity, 0.0f);
+    // Setting the gravity wakes every body, so only a change is passed on.
+    if (world->gravity() != wanted) world->SetGravity(wanted);
+}
+
+void PlayerMovement::ShowFlightButtons(bool shown) {
+    for (const Ref<FixedButton>& button : {UpBtn, DownBtn})
+        if (FixedButton* b = button.get(); b && b->gameObject().activeSelf() != shown) b->gameObject().SetActive(shown);
+}
+
+void PlayerMovement::SetSpeedNow(float value) {
+    if (Animator* a = anim.get()) a->SetFloat("Speed", value);
+}
+
+}  // namespace game

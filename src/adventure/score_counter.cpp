@@ -1,0 +1,51 @@
+#include "adventure/score_counter.hpp"
+
+#include <charconv>
+
+#include "adventure/level_manager.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/scenefile/type_registration.hpp"
+
+namespace game {
+
+using namespace engine;
+
+SPROUT_REGISTER_TYPE(ScoreCounter, engine::Component, "ScoreCounter");
+
+void ScoreCounter::Describe(engine::TypeBuilder<ScoreCounter>& type) {
+    type.Field("Score", &ScoreCounter::Score)
+        .Field("CollectedPots", &ScoreCounter::CollectedPots)
+        .Field("maxPots", &ScoreCounter::maxPots)
+        .Field("collectedPotsText", &ScoreCounter::collectedPotsText)
+        .Field("butterPots", &ScoreCounter::butterPots)
+        .Field("count", &ScoreCounter::count)
+        .Field("FinalScore", &ScoreCounter::FinalScore);
+}
+
+namespace {
+
+// Writes n in plain decimal without building a new string when the text already holds it.
+void ShowNumber(Text& text, int n) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
+    if (text.text != shown) text.text.assign(shown);
+}
+
+}  // namespace
+
+void ScoreCounter::OnStart() {
+    butterPots.clear();
+    for (GameObject* pot : scene().FindAllWithTag("Target"))
+        if (pot->activeInHierarchy()) butterPots.push_back(pot->ref());
+    count = static_cast<int>(butterPots.size());
+    if (Text* text = maxPots.get()) ShowNumber(*text, count);
+}
+
+void ScoreCounter::OnFrame() {
+    if (Text* text = collectedPotsText.get()) ShowNumber(*text, CollectedPots);
+    if (CollectedPots != FinalScore) return;
+    if (LevelManager* level = GetComponent<LevelManager>()) level->LevelCompleted();
+}
+
+}  // namespace game

@@ -1,0 +1,344 @@
+#!/usr/bin/env python3
+"""Writes the adventure's village: content/meshes/village_ground.gltf (the uneven ground,
+drawn and collided from the same triangles) and content/scenes/Adventure.scene.json.
+
+Run from the repository root after changing the layout: python3 tools/make_adventure.py
+"""
+
+import base64
+import json
+import math
+import struct
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+CONTENT = ROOT / "content"
+
+GROUND_HALF = 48.0  # the ground runs from -48 to 48 on x and z
+GROUND_CELLS = 48   # cells per side (2 units each)
+
+
+def height(x, z):
+    """Ground height: a gently rolling village floor, two hills and a rim."""
+    h = 0.35 * math.sin(x * 0.23) * math.cos(z * 0.19)
+    h += 4.0 * math.exp(-((x - 26) ** 2 + (z - 22) ** 2) / 160.0)
+    h += 3.0 * math.exp(-((x + 24) ** 2 + (z - 26) ** 2) / 120.0)
+    r = math.hypot(x, z)
+    if r > 34:
+        h += 0.025 * (r - 34) ** 2
+    return round(h, 4)
+
+
+def write_ground():
+    n = GROUND_CELLS
+    step = 2 * GROUND_HALF / n
+    positions, indices = [], []
+    for j in range(n + 1):
+        for i in range(n + 1):
+            x = -GROUND_HALF + i * step
+            z = -GROUND_HALF + j * step
+            # glTF is right-handed: x is mirrored into the engine's frame on loading.
+            positions.append((-x, height(x, z), z))
+    row = n + 1
+    for j in range(n):
+        for i in range(n):
+            a = j * row + i
+            # Counter-clockwise from above in glTF's frame, where x is mirrored.
+            indices += [a, a + 1, a + row, a + 1, a + row + 1, a + row]
+    pos_bytes = b"".join(struct.pack("<3f", *p) for p in positions)
+    idx_bytes = b"".join(struct.pack("<I", i) for i in indices)
+    data = pos_bytes + idx_bytes
+    lo = [min(p[k] for p in positions) for k in range(3)]
+    hi = [max(p[k] for p in positions) for k in range(3)]
+    gltf = {
+        "asset": {"version": "2.0", "generator": "tools/make_adventure.py"},
+        "scene": 0,
+        "scenes": [{"nodes": [0]}],
+        "nodes": [{"mesh": 0, "name": "VillageGround"}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+        "accessors": [
+            {"bufferView": 0, "componentType": 5126, "count": len(positions), "type": "VEC3", "min": lo, "max": hi},
+            {"bufferView": 1, "componentType": 5125, "count": len(indices), "type": "SCALAR"},
+        ],
+        "bufferViews": [
+            {"buffer": 0, "byteOffset": 0, "byteLength": len(pos_bytes), "target": 34962},
+            {"buffer": 0, "byteOffset": len(pos_bytes), "byteLength": len(idx_bytes), "target": 34963},
+        ],
+        "buffers": [{"byteLength": len(data),
+                     "uri": "data:application/octet-stream;base64," + base64.b64encode(data).decode()}],
+    }
+    out = CONTENT / "meshes" / "village_ground.gltf"
+    out.parent.mkdir(parents=True, exist_ok=True)
+    out.write_text(json.dumps(gltf) + "\n")
+
+
+# ---- Scene helpers -------------------------------------------------------------------
+
+def obj(name, components=(), children=(), **keys):
+    o = {"name": name}
+    o.update(keys)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def mesh(kind, color):
+    return {"type": "MeshRenderer", "mesh": kind, "color": color}
+
+
+def ref(target, component=None):
+    r = {"ref": target}
+    if component:
+        r["component"] = component
+    return r
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def label(name, text, size, r, color=(1, 1, 1, 1), align="MiddleCenter", **keys):
+    return obj(name, [{"type": "Text", "text": text, "fontSize": size, "color": list(color), "alignment": align,
+                       "fontStyle": "Bold"}], rect=r, **keys)
+
+
+def button(name, id_, text, r, color, extra=(), active=True):
+    o = obj(name, [{"type": "Image", "color": list(color)}] + list(extra),
+            [label("Label", text, 44, rect((0, 0), (1, 1), size=(0, 0)))], rect=r, id=id_)
+    if not active:
+        o["active"] = False
+    return o
+
+
+PLAYER_LAYER = 8
+POT_LAYER = 9
+CAMERA_MASK = ~((1 << 2) | (1 << PLAYER_LAYER) | (1 << POT_LAYER))  # as a signed 32-bit value
+
+CLAY = [0.72, 0.38, 0.2, 1]
+BUTTER = [1.0, 0.93, 0.55, 1]
+
+
+def pot(n, x, z, points):
+    y = height(x, z)
+    return obj(f"Pot {n}", [
+        {"type": "BoxCollider", "size": [0.6, 0.8, 0.6], "center": [0, 0.4, 0]},
+        {"type": "RigidBody", "mass": 1, "isKinematic": True, "useGravity": False},
+        {"type": "HitObject", "Score": points, "particles": {"template": "Splash"}},
+    ], [
+        obj("Clay", [mesh("cylinder", CLAY)], position=[0, 0.35, 0], scale=[0.6, 0.35, 0.6], layer=POT_LAYER),
+        obj("Butter", [mesh("sphere", BUTTER)], position=[0, 0.72, 0], scale=[0.42, 0.3, 0.42], layer=POT_LAYER),
+        obj("Reach", [{"type": "SphereCollider", "isTrigger": True, "radius": 0.75}], position=[0, 0.45, 0],
+            layer=POT_LAYER),
+    ], tag="Target", layer=POT_LAYER, position=[x, y, z], rotation=[0, (n * 37) % 360, 0])
+
+
+def house(n, x, z, turn, size, wall, roof):
+    w, h, d = size
+    y = height(x, z) - 0.3
+    return obj(f"House {n}", [
+        {"type": "BoxCollider", "size": [w, h + 0.6, d], "center": [0, (h + 0.6) / 2, 0]},
+    ], [
+        obj("Walls", [mesh("cube", wall)], position=[0, (h + 0.6) / 2, 0], scale=[w, h + 0.6, d]),
+        obj("Roof", [mesh("cube", roof)], position=[0, h + 0.6 + w * 0.2, 0], rotation=[0, 0, 45],
+            scale=[w * 0.72, w * 0.72, d * 1.08]),
+        obj("Door", [mesh("cube", [0.35, 0.2, 0.1, 1])], position=[0, 0.9, -d / 2 - 0.02], scale=[0.9, 1.6, 0.05]),
+    ], position=[x, y, z], rotation=[0, turn, 0])
+
+
+def tree(n, x, z, tall):
+    y = height(x, z) - 0.1
+    return obj(f"Tree {n}", [
+        {"type": "CapsuleCollider", "radius": 0.35, "height": tall, "center": [0, tall / 2, 0]},
+    ], [
+        obj("Trunk", [mesh("cylinder", [0.45, 0.3, 0.16, 1])], position=[0, tall / 2, 0],
+            scale=[0.5, tall / 2, 0.5]),
+        obj("Crown", [mesh("sphere", [0.2, 0.55, 0.22, 1]), {"type": "SphereCollider", "radius": 0.5}],
+            position=[0, tall + 0.8, 0], scale=[2.6, 2.4, 2.6]),
+    ], position=[x, y, z])
+
+
+# Limbs of the player character: pivots at the joints so poses turn them there.
+SKIN = [0.95, 0.75, 0.55, 1]
+SHIRT = [0.15, 0.45, 0.85, 1]
+TROUSERS = [0.95, 0.75, 0.15, 1]
+
+
+def limb(name, at, length, width, color, id_=None, children=()):
+    keys = {"position": list(at)}
+    if id_:
+        keys["id"] = id_
+    return obj(name, [], [obj("Shape", [mesh("capsule", color)], position=[0, -length / 2, 0],
+                               scale=[width, length / 2, width])] + list(children), **keys)
+
+
+def player(start):
+    x, z = start
+    y = height(x, z) + 0.05
+    hand = obj("Hand", [], position=[0, -0.62, 0.08], id="hand")
+    return obj("Player", [
+        {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "RigidBody", "mass": 1, "freezeRotationX": True, "freezeRotationY": True,
+         "freezeRotationZ": True},
+        {"type": "Animator", "parameters": [
+            {"name": "Speed", "type": "float"}, {"name": "Jump", "type": "int"},
+            {"name": "Throw", "type": "int"}, {"name": "Shoot", "type": "trigger"},
+            {"name": "GarudaPowerUp", "type": "bool"}],
+         "states": ["Idle", "Run", "Jump", "Throw"]},
+        {"type": "PlayerMovement", "RunSpeed": 6, "anim": ref("player", "Animator"),
+         "JumpButton": ref("jump", "FixedButton"), "jumpRange": [0, 1, 0], "jumpForce": 5.5,
+         "LJoystick": ref("moveArea", "FloatingJoystick"), "GarudGravity": 3,
+         "UpBtn": ref("up", "FixedButton"), "DownBtn": ref("down", "FixedButton"),
+         "joy": ref("moveArea", "JoystickMan")},
+        {"type": "StoneThrow", "InstanceBall": {"template": "Stone"}, "Hand": ref("hand"), "throwForce": 2.2},
+    ], [
+        obj("Torso", [mesh("capsule", SHIRT)], position=[0, 1.15, 0], scale=[0.5, 0.38, 0.32]),
+        obj("Head", [mesh("sphere", SKIN)], position=[0, 1.72, 0], scale=[0.38, 0.4, 0.38], children=[
+            obj("Hair", [mesh("sphere", [0.2, 0.12, 0.06, 1])], position=[0, 0.2, -0.05], scale=[1.05, 0.7, 1.05])]),
+        limb("Left arm", (-0.33, 1.45, 0), 0.62, 0.16, SKIN),
+        limb("Right arm", (0.33, 1.45, 0), 0.62, 0.16, SKIN, children=[hand]),
+        limb("Left leg", (-0.13, 0.78, 0), 0.74, 0.2, TROUSERS),
+        limb("Right leg", (0.13, 0.78, 0), 0.74, 0.2, TROUSERS),
+        obj("Look target", [], position=[0, 1.6, 0], id="lookTarget"),
+        obj("Eyes", [{"type": "CamCollision", "Camera": ref("rig"), "maxDistanceCam": 6, "mask": CAMERA_MASK,
+                      "radius": 0.25, "RayLength": 6}], position=[0, 1.6, 0]),
+    ], id="player", tag="Player", layer=PLAYER_LAYER, position=[x, y, z])
+
+
+def hud():
+    clear = [1, 1, 1, 0.01]
+    move_hint = obj("Hint", [{"type": "Image", "color": [1, 1, 1, 0.18]}],
+                    [label("Label", "Run", 40, rect((0, 0), (1, 1), size=(0, 0)), color=(1, 1, 1, 0.8))],
+                    rect=rect((0, 0), (0, 0), (260, 260), (200, 200)))
+    base = obj("Base", [{"type": "Image", "color": [1, 1, 1, 0.3]},
+                        {"type": "CanvasGroup", "ignoreParentGroups": True}],
+               [obj("Handle", [{"type": "Image", "color": [1, 1, 1, 0.8]}], rect=rect((0.5, 0.5), (0.5, 0.5),
+                                                                                      size=(110, 110)),
+                    id="handle")],
+               rect=rect((0, 0), (0, 0), (260, 260), (240, 240)), id="stickBase")
+    move_area = obj("Move area", [
+        {"type": "Image", "color": clear},
+        {"type": "CanvasGroup"},
+        {"type": "FloatingJoystick", "background": ref("stickBase"), "handle": ref("handle"), "deadZone": 0.1},
+        {"type": "JoystickMan"},
+    ], [move_hint, base], rect=rect((0, 0), (0.45, 1), size=(0, 0)), id="moveArea")
+    touch = obj("Touch field", [{"type": "Image", "color": clear}, {"type": "FixedTouchField"}],
+                rect=rect((0.45, 0), (1, 1), size=(0, 0)), id="touchField")
+    counts = obj("Counts", [{"type": "Image", "color": [0, 0, 0, 0.35]}], [
+        label("Pots label", "Pots", 40, rect((0, 0), (0, 1), (90, 0), (170, 0))),
+        label("Collected", "0", 52, rect((0, 0), (0, 1), (210, 0), (90, 0)), color=BUTTER, id="collected"),
+        label("Of", "of", 36, rect((0, 0), (0, 1), (280, 0), (60, 0))),
+        label("Total", "0", 52, rect((0, 0), (0, 1), (350, 0), (90, 0)), id="total"),
+    ], rect=rect((0.5, 1), (0.5, 1), (0, -60), (420, 90)))
+    return obj("HUD", [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}], [
+        move_area,
+        touch,
+        counts,
+        button("Back", "back", "Back", rect((0, 1), (0, 1), (120, -60), (200, 90)), [0.2, 0.2, 0.25, 0.8],
+               [{"type": "Button"}]),
+        button("Throw", "throw", "Throw", rect((1, 0), (1, 0), (-170, 170), (220, 220)), [0.85, 0.35, 0.15, 0.9],
+               [{"type": "Button", "onClick": [{"target": "player", "component": "StoneThrow",
+                                                 "call": "CreateBall"}]}]),
+        button("Jump", "jump", "Jump", rect((1, 0), (1, 0), (-420, 120), (180, 180)), [0.2, 0.6, 0.3, 0.9],
+               [{"type": "FixedButton"}]),
+        button("Up", "up", "Up", rect((1, 0), (1, 0), (-170, 560), (160, 140)), [0.3, 0.3, 0.7, 0.9],
+               [{"type": "FixedButton"}], active=False),
+        button("Down", "down", "Down", rect((1, 0), (1, 0), (-170, 400), (160, 140)), [0.3, 0.3, 0.7, 0.9],
+               [{"type": "FixedButton"}], active=False),
+    ], rect={}, id="hud")
+
+
+def win_canvas():
+    return obj("Win canvas", [{"type": "Canvas", "sortingOrder": 5, "referenceResolution": [1920, 1080],
+                               "matchWidthOrHeight": 1}], [
+        obj("Shade", [{"type": "Image", "color": [0, 0, 0, 0.55]}], rect=rect((0, 0), (1, 1), size=(0, 0))),
+        obj("Panel", [{"type": "Image", "color": [0.98, 0.9, 0.6, 1]}], [
+            label("Title", "Well done!", 96, rect((0.5, 1), (0.5, 1), (0, -110), (800, 140)),
+                  color=(0.45, 0.2, 0.05, 1)),
+            label("Message", "You broke enough butter pots.", 48, rect((0.5, 0.5), (0.5, 0.5), (0, 10), (820, 90)),
+                  color=(0.3, 0.15, 0.05, 1)),
+            button("Home", "winHome", "Back to the games", rect((0.5, 0), (0.5, 0), (0, 100), (560, 120)),
+                   [0.85, 0.35, 0.15, 1], [{"type": "Button", "onClick": [
+                       {"target": "controller", "component": "LevelManager", "call": "HomeButton"}]}]),
+        ], rect=rect((0.5, 0.5), (0.5, 0.5), size=(960, 560))),
+    ], rect={}, id="win", active=False)
+
+
+def scene():
+    houses = [
+        house(1, -9, 9, 20, (4.5, 2.6, 4), [0.95, 0.88, 0.75, 1], [0.7, 0.2, 0.15, 1]),
+        house(2, 9, 10, -15, (4, 2.4, 4.5), [0.9, 0.85, 0.95, 1], [0.35, 0.25, 0.6, 1]),
+        house(3, -14, -4, 80, (5, 2.8, 4), [0.95, 0.8, 0.7, 1], [0.55, 0.3, 0.1, 1]),
+        house(4, 14, -5, -80, (4.5, 2.5, 4), [0.85, 0.95, 0.85, 1], [0.2, 0.45, 0.25, 1]),
+        house(5, 0, 17, 0, (6, 3, 4.5), [0.98, 0.95, 0.85, 1], [0.75, 0.3, 0.1, 1]),
+        house(6, -6, -17, 170, (4, 2.4, 4), [0.9, 0.9, 0.8, 1], [0.6, 0.15, 0.2, 1]),
+        house(7, 8, -18, 190, (4.5, 2.6, 4), [0.95, 0.85, 0.8, 1], [0.3, 0.3, 0.5, 1]),
+    ]
+    trees = [tree(i + 1, x, z, t) for i, (x, z, t) in enumerate([
+        (-4, 4, 2.4), (5, 5, 2.2), (-18, 12, 3), (19, 13, 2.8), (-22, -14, 3.2), (21, -16, 2.6),
+        (-3, 26, 3), (12, 26, 2.5), (-28, 6, 3.4), (28, 2, 3), (0, -26, 2.8), (-15, 24, 2.7),
+        (24, 24, 3.1), (-26, 28, 2.9)])]
+    # The market in front of the start, then pots about the village and on the hills.
+    market = [(-2.4, -4, 10), (0, -4.5, 10), (2.4, -4, 10), (-1.2, -2.2, 20), (1.2, -2.2, 20),
+              (-3.2, -1.2, 10), (3.2, -1.2, 10), (0, -0.4, 30), (-2, 0.8, 10), (2, 0.8, 10)]
+    scattered = [(-9, 5.5, 20), (9, 6.5, 20), (-11, -1, 10), (11, -1.5, 10), (0, 13, 30), (-6, -13, 20),
+                 (8, -14, 20), (-17, 9, 30), (18, 9, 30), (26, 21, 50), (-24, 25, 50), (-20, -11, 20),
+                 (20, -12, 20), (3, 22, 40)]
+    pots = [pot(i + 1, x, z, s) for i, (x, z, s) in enumerate(market + scattered)]
+
+    controller = obj("GameController", [
+        {"type": "ScreenManager", "portrait": False},
+        {"type": "ScoreCounter", "maxPots": ref("total", "Text"), "collectedPotsText": ref("collected", "Text"),
+         "FinalScore": 8},
+        {"type": "LevelManager", "WinCanvas": ref("win"), "BackButton": ref("back", "Button"),
+         "GameAudio": ref("controller", "AudioSource")},
+        {"type": "TPPAnalytics"},
+        {"type": "AudioSource", "clip": "sounds/garden_idle.wav", "playOnAwake": True, "loop": True},
+    ], tag="GameController", id="controller")
+
+    rig = obj("Camera rig", [
+        {"type": "ThirdPersonCamera", "target": ref("lookTarget"), "dstFromTarget": 6, "pitch": 12,
+         "currentRotation": [12, 0, 0], "smoothingFactor": 0.05, "TouchField": ref("touchField", "FixedTouchField"),
+         "DstFromTargetForce": 0.1, "RotationForce": 0.1, "Garudcamera": ref("mainCamera")},
+    ], [obj("Main Camera", [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 400,
+                             "backgroundColor": [0.55, 0.75, 0.95, 1]}], tag="MainCamera", id="mainCamera")],
+        id="rig", position=[0, 3, -20])
+
+    templates = {
+        "Stone": obj("Stone", [
+            {"type": "MeshRenderer", "mesh": "sphere", "color": [0.5, 0.5, 0.52, 1]},
+            {"type": "SphereCollider", "radius": 0.5},
+            {"type": "RigidBody", "mass": 0.1},
+            {"type": "CollisionDetect"},
+        ], tag="Stone", layer=PLAYER_LAYER, scale=[0.24, 0.24, 0.24]),
+        "Splash": obj("Splash", [{"type": "ParticleBurst", "duration": 1.2, "removeWhenDone": True, "count": 30,
+                                  "speed": 2.5, "size": 0.12, "color": BUTTER}]),
+    }
+    return {
+        "name": "Adventure",
+        "templates": templates,
+        "objects": [
+            controller,
+            obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.88, 1], "intensity": 1.0}], rotation=[50, 30, 0]),
+            obj("Ground", [mesh("meshes/village_ground.gltf", [0.45, 0.68, 0.3, 1]), {"type": "MeshCollider"}]),
+            obj("Houses", [], houses),
+            obj("Trees", [], trees),
+            obj("Pots", [], pots),
+            player((0, -10)),
+            rig,
+            hud(),
+            win_canvas(),
+        ],
+    }
+
+
+def main():
+    write_ground()
+    out = CONTENT / "scenes" / "Adventure.scene.json"
+    out.write_text(json.dumps(scene(), indent=1) + "\n")
+
+
+if __name__ == "__main__":
+    main()

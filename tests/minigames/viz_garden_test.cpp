@@ -157,8 +157,9 @@ TEST_F(VizGardenTest, TheSceneComesUpOnTheMainCanvasWithTheBodySwitchedOn) {
     EXPECT_FALSE(Object("Player").GetComponent<RigidBody>()->isKinematic);
 
     Transform& row = Object(kViz + "/Game Select/Games").transform();
-    ASSERT_EQ(row.childCount(), 1);
+    ASSERT_EQ(row.childCount(), 2);
     EXPECT_EQ(row.GetChild(0)->GetChild(0)->gameObject().GetComponent<Text>()->text, "Coins");
+    EXPECT_EQ(row.GetChild(1)->GetChild(0)->gameObject().GetComponent<Text>()->text, "Treasure");
 
     // The narration ends and the replay button comes back with the idle sound.
     Frames(static_cast<int>(19 / kFrame));

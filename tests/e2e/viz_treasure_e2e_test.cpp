@@ -1,0 +1,141 @@
+// The Garden's treasure hunt played through the sprout program from the hub: the game
+// row's second game, taps on the hidden things through the camera, the inventory's
+// counts, a hint with its countdown, and the win on the last find.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/sprout_process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kScripts = fs::path(SPROUT_TEST_DIR) / "e2e" / "scripts";
+constexpr const char* kSlots = "Manager/Canvas/Treasure Canvas/Inventory/Slot ";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class TreasureRun : public ::testing::Test {
+protected:
+    TreasureRun() : scratch_("sprout-e2e-treasure") {}
+
+    void Play(const std::string& script) {
+        const fs::path dumpFile = scratch_.path() / "dump.jsonl";
+        dataDir_ = scratch_.path() / "data";
+        fs::create_directories(dataDir_);
+        run_ = sprout_test::RunProgram(
+            SPROUT_BINARY,
+            {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "SceneSelection", "--settings",
+             (scratch_.path() / "settings.json").string(), "--data-dir", dataDir_.string(), "--input",
+             (kScripts / script).string(), "--dump", dumpFile.string()},
+            scratch_.path());
+        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)))
+            dumps_.push_back(json::parse(line));
+    }
+
+    static const json& Object(const json& dump, const std::string& path, int n = 0) {
+        for (const auto& o : dump["objects"])
+            if (o["path"] == path && n-- == 0) return o;
+        ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
+        static const json none = json::object();
+        return none;
+    }
+    static const json& Component(const json& object, const std::string& type) {
+        static const json none = json::object();
+        if (!object.contains("components")) return none;
+        for (const auto& c : object.at("components"))
+            if (c["type"] == type) return c;
+        return none;
+    }
+    static bool Shown(const json& dump, const std::string& path) {
+        return Object(dump, path).value("activeInHierarchy", false);
+    }
+    static std::string TextOf(const json& dump, const std::string& path) {
+        return Component(Object(dump, path), "Text").value("text", "<no text>");
+    }
+    // A slot's count text, and whether the slot can be seen and pressed.
+    static std::string Count(const json& dump, const std::string& kind) {
+        return TextOf(dump, kSlots + kind + "/Count");
+    }
+    static bool SlotVisible(const json& dump, const std::string& kind) {
+        const json& slot = Object(dump, kSlots + kind);
+        return Component(slot, "Image")["color"][3] == 1 && Component(slot, "Button")["enabled"] == true;
+    }
+    static int Flying(const json& dump) {
+        int n = 0;
+        for (const auto& o : dump["objects"])
+            if (o["path"] == "Manager/Canvas/Treasure Canvas/Flying Picture") ++n;
+        return n;
+    }
+
+    sprout_test::ScratchFolder scratch_;
+    fs::path dataDir_;
+    sprout_test::Outcome run_;
+    std::vector<json> dumps_;
+};
+
+TEST_F(TreasureRun, EveryThingOfLevelOneFoundWithAHintOnTheWay) {
+    Play("viz_treasure_level1.txt");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    ASSERT_EQ(dumps_.size(), 9u);
+    const json &row = dumps_[0], &started = dumps_[1], &oneFound = dumps_[2], &hinted = dumps_[3],
+               &later = dumps_[4], &flowers = dumps_[5], &butterfly = dumps_[6], &won = dumps_[7];
+
+    // Two games in the row; Treasure's level row has its two levels.
+    EXPECT_EQ(TextOf(row, "Manager/Canvas/Viz Canvas/Game Select/Games/Icon/Label"), "Coins");
+    EXPECT_EQ(TextOf(row, "Manager/Canvas/Viz Canvas/Level Select/Levels/Icon/Label"), "Level 1");
+
+    // The level starts with one visible slot per kind it hides, counts under them.
+    EXPECT_TRUE(Shown(started, "Manager/Canvas/Treasure Canvas"));
+    EXPECT_EQ(TextOf(started, "Manager/Canvas/Objective"), "Find three white flowers, a butterfly and a stone");
+    EXPECT_EQ(Count(started, "Whiteflower"), "\nx3");
+    EXPECT_TRUE(SlotVisible(started, "Whiteflower"));
+    EXPECT_TRUE(SlotVisible(started, "Butterfly"));
+    EXPECT_TRUE(SlotVisible(started, "Stone"));
+    EXPECT_FALSE(SlotVisible(started, "Myna"));
+    EXPECT_FALSE(SlotVisible(started, "yellowflower"));
+    EXPECT_EQ(TextOf(started, "Manager/Canvas/Treasure Canvas/Hints"), "Hint");
+    EXPECT_FALSE(Shown(started, "Treasure/Level 2 myna"));
+
+    // A tapped flower goes away and its picture lands in the slot.
+    EXPECT_FALSE(Shown(oneFound, "Treasure/Level 1 white flower 1"));
+    EXPECT_EQ(Flying(oneFound), 0);
+    EXPECT_EQ(Count(oneFound, "Whiteflower"), "\nx2");
+
+    // Pressing the butterfly's slot shows the marker over the butterfly, then the
+    // countdown runs from the gap.
+    EXPECT_EQ(Count(hinted, "Whiteflower"), "");
+    EXPECT_TRUE(Shown(hinted, "Manager/Canvas/Treasure Canvas/Hint"));
+    const json& hunt = Component(Object(hinted, "Treasure"), "TreasureManager");
+    EXPECT_EQ(hunt["hintFruit"], "Treasure/Level 1 butterfly");
+    EXPECT_EQ(TextOf(hinted, "Manager/Canvas/Treasure Canvas/Hints"), "15s");
+    EXPECT_EQ(TextOf(later, "Manager/Canvas/Treasure Canvas/Hints"), "14s");
+
+    // The third flower empties its slot; the level waits for the others.
+    EXPECT_FALSE(SlotVisible(flowers, "Whiteflower"));
+    EXPECT_EQ(Count(flowers, "Whiteflower"), "");
+    EXPECT_FALSE(SlotVisible(butterfly, "Butterfly"));
+    EXPECT_TRUE(Shown(butterfly, "Manager/Canvas/Treasure Canvas"));
+    EXPECT_FALSE(Shown(butterfly, "Manager/Canvas/Treasure Win"));
+
+    EXPECT_TRUE(Shown(won, "Manager/Canvas/Treasure Win"));
+    EXPECT_FALSE(Shown(won, "Manager/Canvas/Treasure Canvas"));
+    EXPECT_EQ(TextOf(won, "Manager/Canvas/Treasure Win/Proceed"), "Proceed to level: 2");
+    for (const char* t : {"white flower 1", "white flower 2", "white flower 3", "butterfly", "stone"})
+        EXPECT_FALSE(Shown(won, std::string("Treasure/Level 1 ") + t)) << t;
+
+    // The start was reported, and every find buzzed the phone after it.
+    const std::size_t start = run_.out.find("Started playing the level VizGarden_Treasure_1\n");
+    ASSERT_NE(start, std::string::npos) << run_.out;
+    std::size_t buzzes = 0;
+    for (std::size_t at = run_.out.find("Vibrate\n", start); at != std::string::npos;
+         at = run_.out.find("Vibrate\n", at + 1))
+        ++buzzes;
+    EXPECT_EQ(buzzes, 5u);
+}
+
+}  // namespace

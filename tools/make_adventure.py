@@ -130,7 +130,8 @@ def pot(n, x, z, points):
     ], [
         obj("Clay", [mesh("cylinder", CLAY)], position=[0, 0.35, 0], scale=[0.6, 0.35, 0.6], layer=POT_LAYER),
         obj("Butter", [mesh("sphere", BUTTER)], position=[0, 0.72, 0], scale=[0.42, 0.3, 0.42], layer=POT_LAYER),
-        obj("Reach", [{"type": "SphereCollider", "isTrigger": True, "radius": 0.75}], position=[0, 0.45, 0],
+        # Clear of the ground, so that standing pots and the ground make no pairs to test.
+        obj("Reach", [{"type": "SphereCollider", "isTrigger": True, "radius": 0.55}], position=[0, 0.72, 0],
             layer=POT_LAYER),
     ], tag="Target", layer=POT_LAYER, position=[x, y, z], rotation=[0, (n * 37) % 360, 0])
 
@@ -299,8 +300,8 @@ def scene():
     ], tag="GameController", id="controller")
 
     rig = obj("Camera rig", [
-        {"type": "ThirdPersonCamera", "target": ref("lookTarget"), "dstFromTarget": 6, "pitch": 12,
-         "currentRotation": [12, 0, 0], "smoothingFactor": 0.05, "TouchField": ref("touchField", "FixedTouchField"),
+        {"type": "ThirdPersonCamera", "target": ref("lookTarget"), "dstFromTarget": 6, "pitch": 2,
+         "currentRotation": [2, 0, 0], "smoothingFactor": 0.05, "TouchField": ref("touchField", "FixedTouchField"),
          "DstFromTargetForce": 0.1, "RotationForce": 0.1, "Garudcamera": ref("mainCamera")},
     ], [obj("Main Camera", [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 400,
                              "backgroundColor": [0.55, 0.75, 0.95, 1]}], tag="MainCamera", id="mainCamera")],

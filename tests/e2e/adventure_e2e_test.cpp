@@ -104,7 +104,8 @@ TEST(AdventureRun, FromTheHomeScreenToTheWinCanvas) {
 
     // The level's target of eight reached: the win canvas is open.
     const json& counter = Component(Object(won, "GameController"), "ScoreCounter");
-    EXPECT_GE(counter["CollectedPots"].get<int>(), 8);
+    EXPECT_EQ(counter["CollectedPots"], 8);
+    EXPECT_EQ(counter["Score"], 0) << "completing the level spends the score";
     EXPECT_EQ(counter["FinalScore"], 8);
     EXPECT_EQ(Broken(won), counter["CollectedPots"].get<int>());
     EXPECT_TRUE(Object(won, "Win canvas")["active"].get<bool>());

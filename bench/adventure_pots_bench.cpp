@@ -1,0 +1,126 @@
+// The adventure's pot field headless: the frame time with N butter pots pinned in place
+// (each with its rigid body, trigger, mesh renderer and HitObject), beside the frame of
+// the same field with no pots, and the heap allocations of steady frames with 1,000
+// pots standing. It replaces the global operator new, so it is a program of its own.
+//
+//   sprout_adventure_pots_bench [--pots N] [benchmark options]
+//
+// --pots N times only the field of N pots (with the empty field beside it).
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "adventure/hit_object.hpp"
+#include "adventure/score_counter.hpp"
+#include "app/command_line.hpp"
+#include "app/engine_types.hpp"
+#include "app/game_types.hpp"
+#include "app/headless_runner.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/media/mesh_renderer.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/physics/sphere_collider.hpp"
+#include "platform/ui/text.hpp"
+
+#include "support/counting_new.hpp"
+
+namespace {
+
+constexpr int kWarmUpFrames = 60;
+constexpr int kCountedFrames = 100;
+constexpr float kFrameTime = 1.0f / 60;
+
+// The village's ground with N pots in rows 2 units apart, as in the village's market, and
+// the score counter.
+void BuildField(engine::Scene& s, int pots) {
+    using namespace engine;
+    GameObject& ground = s.CreateObject("Ground");
+    ground.transform().SetPosition(Vec3(0, -0.5f, 0));
+    ground.AddComponent<BoxCollider>().size = Vec3(400, 1, 400);
+    GameObject& controller = s.CreateObject("GameController");
+    controller.SetTag("GameController");
+    GameObject& text = s.CreateObject("Collected");
+    auto& counter = controller.AddComponent<game::ScoreCounter>();
+    counter.collectedPotsText = text.AddComponent<Text>().refAs<Text>();
+    counter.FinalScore = pots + 1;
+    const int perRow = 100;
+    for (int i = 0; i < pots; ++i) {
+        GameObject& pot = s.CreateObject("Pot " + std::to_string(i + 1));
+        pot.SetTag("Target");
+        pot.transform().SetPosition(Vec3(2.0f * static_cast<float>(i % perRow) - 100, 0,
+                                         2.0f * static_cast<float>(i / perRow)));
+        pot.AddComponent<MeshRenderer>().mesh = MeshSource::Primitive(PrimitiveMesh::Cylinder);
+        auto& box = pot.AddComponent<BoxCollider>();
+        box.size = Vec3(0.6f, 0.8f, 0.6f);
+        box.center = Vec3(0, 0.4f, 0);
+        auto& rb = pot.AddComponent<RigidBody>();
+        rb.isKinematic = true;
+        rb.useGravity = false;
+        pot.AddComponent<game::HitObject>().Score = 10;
+        GameObject& reach = s.CreateObject("Reach", &pot.transform());
+        reach.transform().SetLocalPosition(Vec3(0, 0.72f, 0));
+        auto& trigger = reach.AddComponent<SphereCollider>();
+        trigger.isTrigger = true;
+        trigger.radius = 0.55f;
+    }
+}
+
+std::unique_ptr<engine::Engine> FieldEngine(int pots) {
+    app::RegisterEngineTypes();
+    app::RegisterGameTypes();
+    app::Options options;
+    options.mode = app::Options::Mode::Headless;
+    auto e = std::make_unique<engine::Engine>(0);
+    e->log().Capture();
+    app::AddHeadlessModules(*e, options);
+    auto scene = std::make_unique<engine::Scene>(*e, "Adventure");
+    BuildField(*scene, pots);
+    e->ReplaceScene(std::move(scene));
+    for (int i = 0; i < kWarmUpFrames; ++i) e->Frame(kFrameTime);
+    return e;
+}
+
+void BM_PotField(benchmark::State& state) {
+    auto e = FieldEngine(static_cast<int>(state.range(0)));
+    for (auto _ : state) e->Frame(kFrameTime);
+    state.counters["pots"] = static_cast<double>(state.range(0));
+}
+
+void CountAllocations(int pots) {
+    auto e = FieldEngine(pots);
+    const long n = sprout_test::AllocationCounter::Measure([&] {
+        for (int i = 0; i < kCountedFrames; ++i) e->Frame(kFrameTime);
+    });
+    std::printf("pot field of %d pots standing: %ld allocations over %d frames (%.2f a frame)\n", pots, n,
+                kCountedFrames, static_cast<double>(n) / kCountedFrames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> sizes{0, 100, 1000, 3000, 10000};
+    std::vector<char*> kept{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pots") == 0 && i + 1 < argc) {
+            sizes = {0, std::atol(argv[++i])};
+            continue;
+        }
+        kept.push_back(argv[i]);
+    }
+    CountAllocations(1000);
+    auto* bm = benchmark::RegisterBenchmark("BM_PotField", BM_PotField);
+    for (long n : sizes) bm->Arg(n);
+    bm->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.2);
+    int count = static_cast<int>(kept.size());
+    benchmark::Initialize(&count, kept.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

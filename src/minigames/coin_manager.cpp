@@ -1,6 +1,7 @@
 #include "minigames/coin_manager.hpp"
 
 #include "explorer/first_person_movement.hpp"
+#include "minigames/placeholders.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/scenefile/type_registration.hpp"
 
@@ -13,15 +14,6 @@ void CoinManager::Describe(engine::TypeBuilder<CoinManager>& type) {
         .Field("coinText", &CoinManager::coinText)
         .Op("DisplayCoins", &CoinManager::DisplayCoins);
 }
-
-namespace {
-
-void ReplaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-}
-
-}  // namespace
 
 void CoinManager::Play() {
     Game::Play();

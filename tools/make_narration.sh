@@ -1,7 +1,12 @@
 #!/bin/sh
-# Writes the garden scene's sounds into content/sounds/ as 16 kHz mono 16-bit WAV files:
-#   garden_narration.wav  the narration, spoken by espeak-ng
+# Writes the visualisation scenes' sounds into content/sounds/ as 16 kHz mono 16-bit WAV
+# files:
+#   garden_narration.wav  the garden's narration, spoken by espeak-ng
 #   garden_idle.wav       a quiet birdsong loop played after the narration
+#   range_narration.wav   the orchard range's narration
+#   range_idle.wav        a breeze with a few far birds, looped after it
+#   sling.wav             the slingshot's twang
+#   shot.wav              the soft pop of a fired pellet
 #   win.wav               the short chime of a won level
 #   click.wav             the button click
 # Needs espeak-ng (apt-get install espeak-ng) and python3. Run from anywhere; the same
@@ -22,9 +27,16 @@ narration="Welcome to the garden. Plants need sunlight, water and good soil to g
 The tall tree gives shade, the flowers feed the bees, and the pond keeps the soil moist. \
 Walk around and look closely. When you are ready, pick a game and collect the coins."
 
-espeak-ng -v en-us -s 150 -w "$tmp/narration.wav" "$narration"
+range="Welcome to the orchard range. Fruit trees need sun, water and bees to carry pollen \
+from flower to flower, and the fruit ripens in late summer. Here you can practise your aim. \
+In the slingshot game, press anywhere, pull back and let go: a longer pull throws further. \
+In the targets game, turn with the look stick and press fire. In the letters game, \
+shoot the letters in the order of the word."
 
-python3 - "$tmp/narration.wav" "$out" <<'PY'
+espeak-ng -v en-us -s 150 -w "$tmp/narration.wav" "$narration"
+espeak-ng -v en-us -s 150 -w "$tmp/range.wav" "$range"
+
+python3 - "$tmp/narration.wav" "$out" "$tmp/range.wav" <<'PY'
 import array, math, random, sys, wave
 
 RATE = 16000
@@ -38,6 +50,34 @@ def write(path, samples):
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(data.tobytes())
+
+def breeze(seconds, seed):
+    # Filtered noise that swells and fades, with a few far calls; loops cleanly.
+    rng = random.Random(seed)
+    total = int(seconds * RATE)
+    out = [0.0] * total
+    level = 0.0
+    for n in range(total):
+        level += (rng.uniform(-1, 1) - level) * 0.02
+        swell = 0.5 - 0.5 * math.cos(2 * math.pi * n / total)
+        out[n] = 2500 * level * (0.3 + 0.7 * swell)
+    for start in (1.1, 3.4, 4.9):
+        s0 = int(start * RATE)
+        length = int(0.12 * RATE)
+        for k in range(length):
+            p = k / length
+            out[s0 + k] += 900 * math.sin(math.pi * p) ** 2 * math.sin(2 * math.pi * (2100 + 600 * p) * k / RATE)
+    return out
+
+def twang():
+    total = int(0.35 * RATE)
+    return [7000 * math.exp(-9 * n / RATE) * math.sin(2 * math.pi * (180 - 60 * n / total) * n / RATE) for n in range(total)]
+
+def pop():
+    total = int(0.12 * RATE)
+    rng = random.Random(3)
+    return [8000 * math.exp(-40 * n / RATE) * (0.6 * rng.uniform(-1, 1) + 0.4 * math.sin(2 * math.pi * 300 * n / RATE))
+            for n in range(total)]
 
 def resample(path):
     with wave.open(path, "rb") as w:
@@ -90,13 +130,17 @@ def click():
     total = int(0.05 * RATE)
     return [9000 * math.exp(-60 * n / RATE) * math.sin(2 * math.pi * 1400 * n / RATE) for n in range(total)]
 
-src, out = sys.argv[1], sys.argv[2]
+src, out, range_src = sys.argv[1], sys.argv[2], sys.argv[3]
 write(out + "/garden_narration.wav", resample(src))
+write(out + "/range_narration.wav", resample(range_src))
+write(out + "/range_idle.wav", breeze(6.0, 11))
+write(out + "/sling.wav", twang())
+write(out + "/shot.wav", pop())
 write(out + "/garden_idle.wav", chirps(6.0, 7))
 write(out + "/win.wav", chime([523.25, 659.25, 783.99], 1.2))
 write(out + "/click.wav", click())
 PY
 
-for f in garden_narration garden_idle win click; do
+for f in garden_narration garden_idle range_narration range_idle sling shot win click; do
     echo "wrote content/sounds/$f.wav"
 done

@@ -275,11 +275,11 @@ def scenery():
     # The shooting mat, hay bales and fruit baskets by the player.
     px, _, pz = PLAYER
     children.append(mesh("Mat", "cube", (px, 0.01, pz), (2.2, 0.02, 1.4), [0.6, 0.45, 0.25, 1]))
-    for i, x in enumerate((-3.2, 3.2)):
-        children.append(mesh("Hay bale %d" % (i + 1), "cylinder", (x, 0.45, pz - 1.5), (0.9, 0.7, 0.9),
+    for i, x in enumerate((-4.5, 4.5)):
+        children.append(mesh("Hay bale %d" % (i + 1), "cylinder", (x, 0.45, pz - 4), (0.9, 0.7, 0.9),
                              [0.86, 0.74, 0.38, 1], rotation=(0, 0, 90)))
     for i, (x, color) in enumerate(((-2.0, [0.85, 0.15, 0.12, 1]), (2.0, [0.95, 0.55, 0.1, 1]))):
-        basket = {"name": "Basket %d" % (i + 1), "position": r([x, 0, pz - 0.6]), "children": [
+        basket = {"name": "Basket %d" % (i + 1), "position": r([x, 0, pz - 2.2]), "children": [
             mesh("Basket", "cylinder", (0, 0.2, 0), (0.7, 0.2, 0.7), DARK_WOOD)]}
         for k in range(5):
             a = k * 72 * math.pi / 180
@@ -381,7 +381,7 @@ def slingshot():
                    "trajectorySensitivity": [0.05, 0.07], "maxPower": [480, 480], "trajectoryLength": 1.6})
     components = [dict({"type": "ShooterManager"}, **fields),
                   {"type": "AudioSource", "clip": "sounds/sling.wav", "playOnAwake": False}]
-    children = [{"id": "slingSpawn", "name": "Spawn", "position": [0.15, -0.25, 0.6], "rotation": [-8, 0, 0],
+    children = [{"id": "slingSpawn", "name": "Spawn", "position": [0.15, -0.3, 1.0], "rotation": [-8, 0, 0],
                  "children": [{"id": "slingPath", "name": "Path"}]}]
     objectives = ["Knock the three near fruits off their stand", "Hit the three fruits further away",
                   "Reach the four fruits on the far stand"]
@@ -416,7 +416,7 @@ def targets():
     fields["rotSpeed"] = 2
     components = [dict({"type": "FPSShooterManager"}, **fields),
                   {"type": "AudioSource", "clip": "sounds/shot.wav", "playOnAwake": False}]
-    children = [{"id": "fpsSpawn", "name": "Spawn", "position": [0.2, -0.25, 0.6]}]
+    children = [{"id": "fpsSpawn", "name": "Spawn", "position": [0.2, -0.3, 1.0]}]
     posts = []
     objectives = ["Turn and hit the three fruits around you", "Find the four fruits, some behind you",
                   "Five fruits all around: find them all"]
@@ -482,7 +482,7 @@ def letters():
                             [0, 1.6], 0.2, 4, 0.35)
     components = [dict({"type": "AlphabetManager"}, **fields),
                   {"type": "AudioSource", "clip": "sounds/shot.wav", "playOnAwake": False}]
-    children = [{"id": "lettersSpawn", "name": "Spawn", "position": [0.2, -0.25, 0.6]}]
+    children = [{"id": "lettersSpawn", "name": "Spawn", "position": [0.2, -0.3, 1.0]}]
     for level, (word, yaw, distance, shown) in enumerate(LETTER_LEVELS):
         cx, cz = around(yaw, distance)
         a = math.radians(yaw)
@@ -528,12 +528,12 @@ def templates():
                      "components": [{"type": "ParticleBurst", "duration": 0.6, "count": 16, "speed": 300, "size": 18,
                                      "color": [1, 0.85, 0.3, 1], "removeWhenDone": True}]},
         "Icon": icon,
-        "Bullet": {"name": "Bullet", "tag": "Bullet", "scale": [0.16, 0.16, 0.16], "components": [
+        "Bullet": {"name": "Bullet", "tag": "Bullet", "scale": [0.1, 0.1, 0.1], "components": [
             {"type": "MeshRenderer", "mesh": "sphere", "color": [0.35, 0.33, 0.3, 1]},
-            {"type": "SphereCollider", "radius": 0.5},
+            {"type": "SphereCollider", "radius": 0.8},
             {"type": "RigidBody", "mass": 0.05, "drag": 0, "angularDrag": 0.05}]},
-        "Dot": {"name": "Dot", "scale": [0.09, 0.09, 0.09],
-                "components": [{"type": "MeshRenderer", "mesh": "sphere", "color": [1, 1, 1, 0.9]}]},
+        "Dot": {"name": "Dot", "scale": [0.11, 0.11, 0.11],
+                "components": [{"type": "MeshRenderer", "mesh": "sphere", "color": [1, 0.95, 0.55, 0.95]}]},
         "Juice": {"name": "Juice", "components": [
             {"type": "ParticleBurst", "duration": 0.7, "count": 24, "speed": 2.2, "size": 0.09,
              "color": [1, 0.6, 0.2, 1], "removeWhenDone": True}]},

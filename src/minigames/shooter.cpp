@@ -123,6 +123,8 @@ void Shooter::DisplayHits() {
 void Shooter::Win() {
     Game::Win();
     DestroyBullet();
+    // A reload still due would make a bullet nobody can fire: the next Play makes its own.
+    CancelScheduled("CreateNewBullet");
     if (engine::GameObject* spawn = bulletSpawn.get()) {
         spawn->transform().SetParent(&transform(), false);
         spawn->transform().SetLocalScale(initScale);
@@ -134,6 +136,7 @@ void Shooter::Win() {
 void Shooter::Reset() {
     Game::Reset();
     DestroyBullet();
+    CancelScheduled("CreateNewBullet");
 }
 
 void Shooter::DestroyBullet() {

@@ -252,6 +252,28 @@ TEST_F(ShooterTest, TheLastHitOfAFourTargetLevelWins) {
     EXPECT_EQ(game.bullet.get(), nullptr);
 }
 
+TEST_F(ShooterTest, AReloadDueWhenTheLevelEndsMakesNoBullet) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "reset");
+        Fps& game = StartFruits({1});
+        game.newBulletDelay = 0.5f;
+        game.Play(1);
+        if (won) ShootAt(game, *TargetAt(1, 0));
+        else {
+            AimAt(Vec3(0, 10, 20));
+            Frames(1);
+            game.ShootButton();
+            game.Reset();
+        }
+        ASSERT_FALSE(game.isPlaying);
+        Fly(1);
+        EXPECT_EQ(spawn->transform().childCount(), 0) << "no bullet waits under the put-away spawn point";
+        game.Play(1);
+        Frames(1);
+        EXPECT_EQ(spawn->transform().childCount(), 1);
+    }
+}
+
 TEST_F(ShooterTest, AFallenFruitIsBackAndStillWhenTheLevelIsPlayedAgain) {
     Fps& game = StartFruits({1});
     game.Play(1);

@@ -7,6 +7,8 @@
 #   range_idle.wav        a breeze with a few far birds, looped after it
 #   sling.wav             the slingshot's twang
 #   shot.wav              the soft pop of a fired pellet
+#   market_narration.wav  the market's narration, spoken by espeak-ng
+#   market_idle.wav       soft cart bells, looped after the market's narration
 #   win.wav               the short chime of a won level
 #   click.wav             the button click
 # Needs espeak-ng (apt-get install espeak-ng) and python3. Run from anywhere; the same
@@ -36,7 +38,14 @@ shoot the letters in the order of the word."
 espeak-ng -v en-us -s 150 -w "$tmp/narration.wav" "$narration"
 espeak-ng -v en-us -s 150 -w "$tmp/range.wav" "$range"
 
-python3 - "$tmp/narration.wav" "$out" "$tmp/range.wav" <<'PY'
+market="Welcome to the village market. Farmers bring carrots, tomatoes, potatoes and pumpkins \
+from their fields and sell them at the stalls. The shopkeeper weighs what you buy on a pair of \
+scales: when both pans hold the same weight, the beam stands level. Press start, collect the four \
+keys as fast as you can, and watch the clock."
+
+espeak-ng -v en-us -s 150 -w "$tmp/market.wav" "$market"
+
+python3 - "$tmp/narration.wav" "$out" "$tmp/range.wav" "$tmp/market.wav" <<'PY'
 import array, math, random, sys, wave
 
 RATE = 16000
@@ -126,21 +135,38 @@ def chime(freqs, seconds):
         out.append(6000 * env * sum(math.sin(2 * math.pi * f * t) for f in freqs) / len(freqs))
     return out
 
+def bells(seconds, seed):
+    # A few soft bell strokes, far apart; silent at both ends so it loops cleanly.
+    rng = random.Random(seed)
+    total = int(seconds * RATE)
+    out = [0.0] * total
+    t = 0.4
+    while t < seconds - 1.6:
+        start = int(t * RATE)
+        f = rng.choice([880.0, 987.77, 1174.66])
+        for k in range(int(1.2 * RATE)):
+            s = k / RATE
+            out[start + k] += 1800 * math.exp(-3.5 * s) * (math.sin(2 * math.pi * f * s) + 0.4 * math.sin(2 * math.pi * 2.76 * f * s))
+        t += rng.uniform(1.2, 2.4)
+    return out
+
 def click():
     total = int(0.05 * RATE)
     return [9000 * math.exp(-60 * n / RATE) * math.sin(2 * math.pi * 1400 * n / RATE) for n in range(total)]
 
-src, out, range_src = sys.argv[1], sys.argv[2], sys.argv[3]
+src, out, range_src, market_src = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 write(out + "/garden_narration.wav", resample(src))
 write(out + "/range_narration.wav", resample(range_src))
 write(out + "/range_idle.wav", breeze(6.0, 11))
 write(out + "/sling.wav", twang())
 write(out + "/shot.wav", pop())
+write(out + "/market_narration.wav", resample(market_src))
+write(out + "/market_idle.wav", bells(8.0, 5))
 write(out + "/garden_idle.wav", chirps(6.0, 7))
 write(out + "/win.wav", chime([523.25, 659.25, 783.99], 1.2))
 write(out + "/click.wav", click())
 PY
 
-for f in garden_narration garden_idle range_narration range_idle sling shot win click; do
+for f in garden_narration garden_idle range_narration range_idle sling shot market_narration market_idle win click; do
     echo "wrote content/sounds/$f.wav"
 done

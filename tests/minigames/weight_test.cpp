@@ -326,5 +326,24 @@ TEST_F(WeightTest, ALevelThatIsNotAWeightLevelIsReported) {
     EXPECT_THAT(Errors()[0], ::testing::HasSubstr("level 1 is not a WeightLevel"));
 }
 
+TEST_F(WeightTest, TheBeamTurnsInAboutTheSameGameTimeAtAnyFrameRate) {
+    std::vector<float> seconds;
+    for (float dt : {1.0f / 60.0f, 1.0f / 20.0f}) {
+        wLevels.clear();
+        presentWeights.clear();
+        looseWeights.clear();
+        StartBalance({kTwoAndThree});
+        Settle();
+        scales->Play(1);
+        const Quat target = wLevels[0]->BalanceRotation(5);
+        scales->PlaceWeight(&Loose(1, 5));
+        const float start = engine.time().time();
+        while (Angle(beam->transform().localRotation(), target) > 0) engine.Frame(dt);
+        seconds.push_back(engine.time().time() - start);
+    }
+    EXPECT_GT(seconds[0], 0.1f);
+    EXPECT_NEAR(seconds[0], seconds[1], 0.1f);
+}
+
 }  // namespace
 }  // namespace game

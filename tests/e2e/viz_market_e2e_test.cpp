@@ -1,0 +1,192 @@
+// The Market's key sequence played through the sprout program from the hub: the key
+// icons, the four keys in order (vegetables, a weight level, a hidden key won through
+// its win canvas, vegetables again), the clock read at several moments and frozen on
+// the closing panel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "support/sprout_process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kScripts = fs::path(SPROUT_TEST_DIR) / "e2e" / "scripts";
+constexpr const char* kKeyIcon = "Manager/Canvas/Key Row/Keys/Key Icon";
+constexpr const char* kVegetables = "Manager/Canvas/Vegetables Canvas";
+constexpr const char* kScales = "Manager/Canvas/Scales Canvas";
+constexpr const char* kScalesWin = "Manager/Canvas/Scales Win";
+constexpr const char* kClosing = "Manager/Canvas/Closing Panel";
+const std::vector<std::string> kClocks = {"Manager/Canvas/Vegetables Canvas/Clock", "Manager/Canvas/Scales Canvas/Clock",
+                                          "Manager/Canvas/Closing Panel/Time"};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The clock's text for a number of seconds, as a player reads it.
+std::string Clock(double seconds) {
+    long minutes = static_cast<long>(std::floor(seconds / 60));
+    long secs = std::lround(std::nearbyint(std::fmod(seconds, 60.0)));
+    if (secs == 60) ++minutes, secs = 0;
+    char text[32];
+    if (minutes > 0) std::snprintf(text, sizeof text, "Time: %02ldm %02lds", minutes, secs);
+    else std::snprintf(text, sizeof text, "Time: %02lds", secs);
+    return text;
+}
+
+class MarketRun : public ::testing::Test {
+protected:
+    MarketRun() : scratch_("sprout-e2e-market") {}
+
+    void Play(const std::string& script) {
+        const fs::path dumpFile = scratch_.path() / "dump.jsonl";
+        run_ = sprout_test::RunProgram(
+            SPROUT_BINARY,
+            {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "SceneSelection", "--settings",
+             (scratch_.path() / "settings.json").string(), "--input", (kScripts / script).string(), "--dump",
+             dumpFile.string()},
+            scratch_.path());
+        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)))
+            dumps_.push_back(json::parse(line));
+    }
+
+    static const json& Object(const json& dump, const std::string& path, int n = 0) {
+        for (const auto& o : dump["objects"])
+            if (o["path"] == path && n-- == 0) return o;
+        ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
+        static const json none = json::object();
+        return none;
+    }
+    static const json& Component(const json& object, const std::string& type) {
+        static const json none = json::object();
+        if (!object.contains("components")) return none;
+        for (const auto& c : object.at("components"))
+            if (c["type"] == type) return c;
+        return none;
+    }
+    static bool Shown(const json& dump, const std::string& path) {
+        return Object(dump, path).value("activeInHierarchy", false);
+    }
+    static std::string TextOf(const json& dump, const std::string& path) {
+        return Component(Object(dump, path), "Text").value("text", "<no text>");
+    }
+    static const json& Keys(const json& dump) { return Component(Object(dump, "Manager"), "KeyManager"); }
+    static int CurrentIndex(const json& dump) { return Keys(dump)["currentIndex"]; }
+    static json Tint(const json& dump, int key) { return Component(Object(dump, kKeyIcon, key), "Image")["color"]; }
+    // What every clock display should read in this dump.
+    static std::string Expected(const json& dump) {
+        return Clock(dump["time"].get<double>() - Keys(dump)["startTime"].get<double>());
+    }
+    static void ExpectClocks(const json& dump, const std::string& text) {
+        for (const std::string& clock : kClocks) EXPECT_EQ(TextOf(dump, clock), text) << clock << " at frame " << dump["frame"];
+    }
+
+    sprout_test::ScratchFolder scratch_;
+    sprout_test::Outcome run_;
+    std::vector<json> dumps_;
+};
+
+const json kNormal = json::parse("[0.3, 0.3, 0.3, 0.7]");
+const json kCollected = json::parse("[1, 1, 1, 1]");
+
+TEST_F(MarketRun, TheFourKeysFromStartToTheClosingPanel) {
+    Play("viz_market_keys.txt");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    EXPECT_TRUE(Contains(run_.out, "index: 3vizMarket\n")) << run_.out;
+    ASSERT_EQ(dumps_.size(), 12u);
+    const json &ready = dumps_[0], &first = dumps_[1], &fourFound = dumps_[2], &second = dumps_[3],
+               &overweight = dumps_[4], &third = dumps_[5], &hiddenWon = dumps_[6], &waiting = dumps_[7],
+               &fourth = dumps_[8], &done = dumps_[9], &later = dumps_[10];
+
+    // The Market comes up with its start panel, a row of three shown key icons (the
+    // hidden key's icon is there, hidden, at the place of the next one) and the clock at
+    // zero.
+    EXPECT_EQ(ready["scene"], "VizMarket");
+    EXPECT_TRUE(Shown(ready, "Manager/Canvas/Viz Canvas/Start Panel"));
+    EXPECT_FALSE(Shown(ready, "Manager/Canvas/Viz Canvas/Show"));
+    EXPECT_EQ(CurrentIndex(ready), -1);
+    const std::vector<double> x = {0, 100, 200, 200};
+    const std::vector<bool> shown = {true, true, false, true};
+    const double left = Object(ready, kKeyIcon, 0)["position"][0].get<double>();
+    for (int k = 0; k < 4; ++k) {
+        const json& icon = Object(ready, kKeyIcon, k);
+        EXPECT_NEAR(icon["position"][0].get<double>() - left, x[static_cast<std::size_t>(k)], 0.01) << k;
+        EXPECT_EQ(icon["active"].get<bool>(), shown[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(Tint(ready, k), kNormal) << k;
+    }
+    ExpectClocks(ready, "Time: 00s");
+
+    // Start: the first key's vegetables, with its objective; the clock starts.
+    EXPECT_EQ(CurrentIndex(first), 0);
+    EXPECT_FALSE(Shown(first, "Manager/Canvas/Viz Canvas"));
+    EXPECT_TRUE(Shown(first, kVegetables));
+    EXPECT_EQ(TextOf(first, "Manager/Canvas/Objective"), "Key 1: find the vegetables in the row above");
+    EXPECT_NEAR(Keys(first)["startTime"].get<double>(), first["time"].get<double>(), 0.1);
+
+    // The clock runs: read at two moments of the first key.
+    EXPECT_EQ(CurrentIndex(fourFound), 0);
+    ExpectClocks(fourFound, Expected(fourFound));
+    EXPECT_NE(TextOf(fourFound, kClocks[0]), "Time: 00s");
+
+    // The fifth vegetable wins key 1: its icon lights up and the scales come on.
+    EXPECT_EQ(Tint(second, 0), kCollected);
+    EXPECT_EQ(Tint(second, 1), kNormal);
+    EXPECT_EQ(CurrentIndex(second), 1);
+    EXPECT_FALSE(Shown(second, kVegetables));
+    EXPECT_TRUE(Shown(second, kScales));
+    EXPECT_EQ(TextOf(second, "Manager/Canvas/Objective"), "Key 2: balance the scales");
+
+    // 4 and 2 on the empty pan outweigh the 2 and 3 of the full pan: the beam turns the
+    // other way and the key waits.
+    const json& scales = Component(Object(overweight, "Scales Game"), "WeightManager");
+    EXPECT_FLOAT_EQ(scales["_currentWeight"].get<float>(), 6);
+    EXPECT_TRUE(scales["isPlaying"].get<bool>());
+    const double tilt = Object(overweight, "Market/Scales/Beam")["rotation"][2].get<double>();
+    EXPECT_GT(tilt, 180) << "tilted towards the empty pan";
+    EXPECT_EQ(CurrentIndex(overweight), 1);
+
+    // 2 back, 1 on: 5 against 5 wins key 2; key 3 is the same game's next level and its
+    // canvas stays open.
+    EXPECT_EQ(Tint(third, 1), kCollected);
+    EXPECT_EQ(CurrentIndex(third), 2);
+    EXPECT_TRUE(Shown(third, kScales));
+    EXPECT_FALSE(Shown(third, kScalesWin));
+    EXPECT_EQ(TextOf(third, "Manager/Canvas/Objective"), "Key 3: balance the scales again");
+
+    // The hidden key shows its win canvas over the game and waits for its button.
+    EXPECT_TRUE(Shown(hiddenWon, kScalesWin));
+    EXPECT_TRUE(Shown(hiddenWon, kScales));
+    EXPECT_EQ(CurrentIndex(hiddenWon), 2);
+    EXPECT_EQ(Tint(hiddenWon, 2), kNormal);
+    ExpectClocks(hiddenWon, Expected(hiddenWon));
+    EXPECT_EQ(CurrentIndex(waiting), 2);
+    ExpectClocks(waiting, Expected(waiting));
+    EXPECT_NE(TextOf(waiting, kClocks[1]), TextOf(fourFound, kClocks[1]));
+
+    // Its button closes both canvases and starts the last key.
+    EXPECT_EQ(CurrentIndex(fourth), 3);
+    EXPECT_FALSE(Shown(fourth, kScalesWin));
+    EXPECT_FALSE(Shown(fourth, kScales));
+    EXPECT_TRUE(Shown(fourth, kVegetables));
+    EXPECT_EQ(TextOf(fourth, "Manager/Canvas/Objective"), "Key 4: find the vegetables in the row above");
+
+    // The last find ends the sequence: the last icon lit, the closing panel with the
+    // time taken, and the clock stands still from then on.
+    EXPECT_EQ(CurrentIndex(done), 4);
+    EXPECT_EQ(Tint(done, 3), kCollected);
+    EXPECT_TRUE(Shown(done, kClosing));
+    EXPECT_FALSE(Shown(done, kVegetables));
+    const std::string stopped = TextOf(done, kClocks[2]);
+    EXPECT_TRUE(Contains(stopped, "Time: ")) << stopped;
+    ExpectClocks(done, stopped);
+    EXPECT_GT(later["time"].get<double>(), done["time"].get<double>() + 2.9);
+    ExpectClocks(later, stopped);
+    EXPECT_TRUE(Shown(later, kClosing));
+}
+
+}  // namespace

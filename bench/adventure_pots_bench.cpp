@@ -5,6 +5,10 @@
 //
 //   sprout_adventure_pots_bench [--pots N] [benchmark options]
 //
+// BM_PotField runs the engine of a headless run; BM_PotFieldWithoutUi leaves UI routing
+// out, whose pass over every object each frame is the part that grows faster than the
+// number of pots.
+//
 // --pots N times only the field of N pots (with the empty field beside it).
 
 #include <cstdio>
@@ -23,10 +27,14 @@
 #include "app/game_types.hpp"
 #include "app/headless_runner.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/screen.hpp"
+#include "platform/input/input.hpp"
 #include "platform/media/mesh_renderer.hpp"
 #include "platform/physics/box_collider.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "platform/settings/settings_module.hpp"
 #include "platform/ui/text.hpp"
 
 #include "support/counting_new.hpp"
@@ -72,14 +80,23 @@ void BuildField(engine::Scene& s, int pots) {
     }
 }
 
-std::unique_ptr<engine::Engine> FieldEngine(int pots) {
+// The engine `sprout --headless` runs; without UI routing when asked, to show what the
+// pots and their bodies cost apart from the UI's pass over every object.
+std::unique_ptr<engine::Engine> FieldEngine(int pots, bool withUi = true) {
     app::RegisterEngineTypes();
     app::RegisterGameTypes();
     app::Options options;
     options.mode = app::Options::Mode::Headless;
     auto e = std::make_unique<engine::Engine>(0);
     e->log().Capture();
-    app::AddHeadlessModules(*e, options);
+    if (withUi) {
+        app::AddHeadlessModules(*e, options);
+    } else {
+        e->AddModule(std::make_unique<engine::Input>());
+        e->AddModule(std::make_unique<engine::Screen>(1920, 1080));
+        e->AddModule(std::make_unique<engine::SettingsModule>(engine::SettingsStore(e->log())));
+        e->AddModule(std::make_unique<engine::PhysicsWorld>(*e));
+    }
     auto scene = std::make_unique<engine::Scene>(*e, "Adventure");
     BuildField(*scene, pots);
     e->ReplaceScene(std::move(scene));
@@ -89,6 +106,12 @@ std::unique_ptr<engine::Engine> FieldEngine(int pots) {
 
 void BM_PotField(benchmark::State& state) {
     auto e = FieldEngine(static_cast<int>(state.range(0)));
+    for (auto _ : state) e->Frame(kFrameTime);
+    state.counters["pots"] = static_cast<double>(state.range(0));
+}
+
+void BM_PotFieldWithoutUi(benchmark::State& state) {
+    auto e = FieldEngine(static_cast<int>(state.range(0)), false);
     for (auto _ : state) e->Frame(kFrameTime);
     state.counters["pots"] = static_cast<double>(state.range(0));
 }
@@ -115,9 +138,11 @@ int main(int argc, char** argv) {
         kept.push_back(argv[i]);
     }
     CountAllocations(1000);
-    auto* bm = benchmark::RegisterBenchmark("BM_PotField", BM_PotField);
-    for (long n : sizes) bm->Arg(n);
-    bm->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.2);
+    for (auto* bm : {benchmark::RegisterBenchmark("BM_PotField", BM_PotField),
+                     benchmark::RegisterBenchmark("BM_PotFieldWithoutUi", BM_PotFieldWithoutUi)}) {
+        for (long n : sizes) bm->Arg(n);
+        bm->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.2);
+    }
     int count = static_cast<int>(kept.size());
     benchmark::Initialize(&count, kept.data());
     benchmark::RunSpecifiedBenchmarks();

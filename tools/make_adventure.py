@@ -213,18 +213,19 @@ def hud():
     move_hint = obj("Hint", [{"type": "Image", "color": [1, 1, 1, 0.18]}],
                     [label("Label", "Run", 40, rect((0, 0), (1, 1), size=(0, 0)), color=(1, 1, 1, 0.8))],
                     rect=rect((0, 0), (0, 0), (260, 260), (200, 200)))
-    base = obj("Base", [{"type": "Image", "color": [1, 1, 1, 0.3]},
-                        {"type": "CanvasGroup", "ignoreParentGroups": True}],
-               [obj("Handle", [{"type": "Image", "color": [1, 1, 1, 0.8]}], rect=rect((0.5, 0.5), (0.5, 0.5),
-                                                                                      size=(110, 110)),
-                    id="handle")],
+    # The stick's base lives on a layer of its own over the area, so that the area's
+    # fading (JoystickMan) leaves the base and handle in sight; neither takes pointers.
+    base = obj("Base", [{"type": "Image", "color": [1, 1, 1, 0.35], "raycastTarget": False}],
+               [obj("Handle", [{"type": "Image", "color": [1, 1, 1, 0.85], "raycastTarget": False}],
+                    rect=rect((0.5, 0.5), (0.5, 0.5), size=(110, 110)), id="handle")],
                rect=rect((0, 0), (0, 0), (260, 260), (240, 240)), id="stickBase")
     move_area = obj("Move area", [
         {"type": "Image", "color": clear},
         {"type": "CanvasGroup"},
         {"type": "FloatingJoystick", "background": ref("stickBase"), "handle": ref("handle"), "deadZone": 0.1},
         {"type": "JoystickMan"},
-    ], [move_hint, base], rect=rect((0, 0), (0.45, 1), size=(0, 0)), id="moveArea")
+    ], [move_hint], rect=rect((0, 0), (0.45, 1), size=(0, 0)), id="moveArea")
+    stick_layer = obj("Stick layer", [], [base], rect=rect((0, 0), (0.45, 1), size=(0, 0)))
     touch = obj("Touch field", [{"type": "Image", "color": clear}, {"type": "FixedTouchField"}],
                 rect=rect((0.45, 0), (1, 1), size=(0, 0)), id="touchField")
     counts = obj("Counts", [{"type": "Image", "color": [0, 0, 0, 0.35]}], [
@@ -235,6 +236,7 @@ def hud():
     ], rect=rect((0.5, 1), (0.5, 1), (0, -60), (420, 90)))
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}], [
         move_area,
+        stick_layer,
         touch,
         counts,
         button("Back", "back", "Back", rect((0, 1), (0, 1), (120, -60), (200, 90)), [0.2, 0.2, 0.25, 0.8],

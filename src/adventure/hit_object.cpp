@@ -35,13 +35,20 @@ void HitObject::OnStart() {
     score = counter ? counter->refAs<ScoreCounter>() : Ref<ScoreCounter>();
 }
 
+RigidBody* HitObject::Body() {
+    if (RigidBody* body = body_.get()) return body;
+    RigidBody* body = GetComponent<RigidBody>();
+    if (body) body_ = body->refAs<RigidBody>();
+    return body;
+}
+
 void HitObject::OnPhysicsStep() {
     if (collided) return;
     // Held where it started; written only when it moved, so a standing pot costs its
     // body nothing.
     Transform& t = transform();
     if (t.position() != StartPos || t.rotation() != rot) t.SetPositionAndRotation(StartPos, rot);
-    if (RigidBody* body = GetComponent<RigidBody>()) {
+    if (RigidBody* body = Body()) {
         body->isKinematic = true;
         body->useGravity = false;
     }
@@ -49,7 +56,7 @@ void HitObject::OnPhysicsStep() {
 
 void HitObject::OnTriggerEnter(Collider& other) {
     if (ScoreUpdated || !TaggedObject(other, "Stone")) return;
-    if (RigidBody* body = GetComponent<RigidBody>()) body->useGravity = true;
+    if (RigidBody* body = Body()) body->useGravity = true;
     if (const GameObject* burst = particles.get())
         Instantiate(*burst, transform().position(), transform().rotation());
     PowerUpFlags& flags = PowerUpFlags::Of(engine());

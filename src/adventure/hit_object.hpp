@@ -3,6 +3,10 @@
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 
+namespace engine {
+class RigidBody;
+}
+
 namespace game {
 
 class ScoreCounter;
@@ -32,6 +36,9 @@ public:
 
 private:
     void ShowMeshes(bool shown);
+    engine::RigidBody* Body();
+
+    engine::Ref<engine::RigidBody> body_;  // the pot's own body, looked up once
 };
 
 }  // namespace game

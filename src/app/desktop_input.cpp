@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include <SDL.h>
 
 #include "app/desktop_window.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/ui/joystick.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace app {
 
@@ -132,6 +137,23 @@ bool DesktopInput::Handle(const SDL_Event& ev) {
                 pending_.push_back(e);
                 return true;
             }
+            const int move = code == SDL_SCANCODE_A   ? 0
+                             : code == SDL_SCANCODE_D ? 1
+                             : code == SDL_SCANCODE_W ? 2
+                             : code == SDL_SCANCODE_S ? 3
+                                                      : -1;
+            if (move >= 0) {
+                moveKeys_[move] = down;
+                return true;
+            }
+            if (code == SDL_SCANCODE_SPACE) {
+                jumpKey_ = down;
+                return true;
+            }
+            if (code == SDL_SCANCODE_F) {
+                throwKey_ = down;
+                return true;
+            }
             int arrow = code == SDL_SCANCODE_LEFT    ? 0
                         : code == SDL_SCANCODE_RIGHT ? 1
                         : code == SDL_SCANCODE_UP    ? 2
@@ -177,15 +199,77 @@ void DesktopInput::ReleaseAll() {
         pending_.push_back(e);
     }
     fingers_.clear();
+    std::fill(std::begin(moveKeys_), std::end(moveKeys_), false);
+    jumpKey_ = throwKey_ = false;
     if (std::any_of(std::begin(arrows_), std::end(arrows_), [](bool a) { return a; })) {
         std::fill(std::begin(arrows_), std::end(arrows_), false);
         UpdateTilt();
     }
 }
 
-void DesktopInput::Poll(engine::Engine&, std::vector<InputEvent>& events) {
+void DesktopInput::Poll(engine::Engine& engine, std::vector<InputEvent>& events) {
     events.insert(events.end(), pending_.begin(), pending_.end());
     pending_.clear();
+    PlayKeys(engine, events);
+}
+
+namespace {
+
+InputEvent KeyTouch(Kind kind, int id, Vec2 at) {
+    InputEvent e = Event(kind);
+    e.id = id;
+    e.position = at;
+    return e;
+}
+
+// Where a key's finger lands on a UI element: its middle, when it is laid out.
+std::optional<Vec2> PressPoint(engine::Engine& engine, engine::GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return std::nullopt;
+    return engine::UiScreenCentre(engine, *object);
+}
+
+// Holds or lets go a key's finger on `object` as `held` says.
+void Hold(engine::Engine& engine, bool held, engine::GameObject* object, int id, bool& down, Vec2& at,
+          std::vector<InputEvent>& events) {
+    if (held && !down) {
+        if (std::optional<Vec2> point = PressPoint(engine, object)) {
+            down = true;
+            at = *point;
+            events.push_back(KeyTouch(Kind::TouchDown, id, at));
+        }
+    } else if (!held && down) {
+        down = false;
+        events.push_back(KeyTouch(Kind::TouchUp, id, at));
+    }
+}
+
+}  // namespace
+
+void DesktopInput::PlayKeys(engine::Engine& engine, std::vector<InputEvent>& events) {
+    // The stick: pressed in one frame, moved from the next on, so that a floating stick
+    // first sets its base where the finger went down.
+    constexpr float kReach = 400;  // pixels: past the edge of any stick, full deflection
+    Vec2 dir((moveKeys_[1] ? 1.0f : 0.0f) - (moveKeys_[0] ? 1.0f : 0.0f),
+             (moveKeys_[2] ? 1.0f : 0.0f) - (moveKeys_[3] ? 1.0f : 0.0f));
+    const bool moving = dir != Vec2(0, 0);
+    if (moving) dir = glm::normalize(dir) * kReach;
+    KeyFinger& stick = stickFinger_;
+    if (stick.down && moving && dir != stick.moved) {
+        stick.moved = dir;
+        events.push_back(KeyTouch(Kind::TouchMove, stick.id, stick.at + dir));
+    }
+    if (moving && !stick.down) {
+        engine::Joystick* first = engine.scene().FindFirst<engine::Joystick>();
+        Hold(engine, true, first ? &first->gameObject() : nullptr, stick.id, stick.down, stick.at, events);
+        stick.moved = Vec2(0, 0);
+    } else if (!moving && stick.down) {
+        Hold(engine, false, nullptr, stick.id, stick.down, stick.at, events);
+    }
+
+    Hold(engine, jumpKey_, jumpKey_ ? engine.scene().Find("Jump") : nullptr, jumpFinger_.id, jumpFinger_.down,
+         jumpFinger_.at, events);
+    Hold(engine, throwKey_, throwKey_ ? engine.scene().Find("Throw") : nullptr, throwFinger_.id, throwFinger_.down,
+         throwFinger_.at, events);
 }
 
 }  // namespace app

@@ -16,6 +16,11 @@ class DesktopWindow;
 // "Cancel"; the arrow keys tilt the device. Positions are drawable pixels from the
 // bottom-left. When the window loses focus, held buttons and touches are let go and the
 // tilt returns to rest.
+//
+// The keyboard also plays the scene's on-screen controls with fingers of its own:
+// W, A, S and D push the first active on-screen stick (a finger pressed at its middle
+// and moved toward the keys held), Space holds the active element named "Jump", and F
+// presses the one named "Throw".
 class DesktopInput : public engine::InputSource {
 public:
     explicit DesktopInput(const DesktopWindow& window) : window_(&window) {}
@@ -24,6 +29,11 @@ public:
     bool Handle(const SDL_Event& event);
 
     void Poll(engine::Engine& engine, std::vector<engine::InputEvent>& events) override;
+
+    // Finger ids of the keyboard's presses, above those of real fingers.
+    static constexpr int kStickFinger = 20;
+    static constexpr int kJumpFinger = 21;
+    static constexpr int kThrowFinger = 22;
 
     // Device acceleration for the arrow keys held: at rest (0, 0, -1), leaning half way
     // towards each arrow held.
@@ -35,6 +45,15 @@ private:
     int TouchIndex(std::int64_t finger, bool create);
     void ReleaseAll();
     void UpdateTilt();
+    void PlayKeys(engine::Engine& engine, std::vector<engine::InputEvent>& events);
+
+    // A finger the keyboard holds on an on-screen control.
+    struct KeyFinger {
+        int id;
+        bool down = false;
+        engine::Vec2 at{0, 0};      // where it went down
+        engine::Vec2 moved{0, 0};   // its offset from there last reported
+    };
 
     const DesktopWindow* window_;
     std::vector<engine::InputEvent> pending_;
@@ -47,6 +66,12 @@ private:
     };
     std::vector<Finger> fingers_;
     bool arrows_[4] = {};  // left, right, up, down
+    bool moveKeys_[4] = {};  // A, D, W, S
+    bool jumpKey_ = false;
+    bool throwKey_ = false;
+    KeyFinger stickFinger_{kStickFinger};
+    KeyFinger jumpFinger_{kJumpFinger};
+    KeyFinger throwFinger_{kThrowFinger};
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 
 #include "app/content_dir.hpp"
 #include "app/desktop_audio.hpp"
+#include "app/desktop_rumble.hpp"
 #include "app/desktop_input.hpp"
 #include "app/desktop_screenshot.hpp"
 #include "app/desktop_window.hpp"
@@ -140,6 +141,7 @@ int RunDesktop(const Options& given) {
     AddHeadlessModules(engine, options);
     if (engine::Reachability* r = engine::Reachability::Of(engine)) r->UseSystem();
     auto& audio = engine.AddModule(std::make_unique<DesktopAudio>());
+    engine.AddModule(std::make_unique<DesktopRumble>());
 
     if (!LoadStartScene(engine, content, options.scene)) return 1;
 

@@ -92,9 +92,12 @@ def game_canvas(prefix, game, manager_type, counter_id, level_id, hint, fire):
         button("Back", [0, 1], [170, -400], [260, 90], "Back", 36, [CLICK, call(game, manager_type, "Back")]),
     ]
     if fire:
-        children.append(button("Fire", [1, 0], [-260, 580], [220, 220], "Fire", 52,
-                               [call(game, manager_type, "ShootButton")], color=[0.8, 0.22, 0.16, 1],
-                               id=prefix + "Fire"))
+        fire_button = button("Fire", [1, 0], [-260, 580], [220, 220], "Fire", 52,
+                             [call(game, manager_type, "ShootButton")], color=[0.8, 0.22, 0.16, 1], id=prefix + "Fire")
+        # The F key fires too, while this canvas is up.
+        fire_button["components"].append({"type": "KeyEvents", "key": "Fire",
+                                          "onKeyDown": [call(game, manager_type, "ShootButton")]})
+        children.append(fire_button)
     return children
 
 

@@ -152,6 +152,11 @@ bool DesktopInput::Handle(const SDL_Event& ev) {
             }
             if (code == SDL_SCANCODE_F) {
                 throwKey_ = down;
+                if (down && ev.key.repeat == 0) {
+                    InputEvent e = Event(Kind::Key);
+                    e.key = "Fire";
+                    pending_.push_back(e);
+                }
                 return true;
             }
             int arrow = code == SDL_SCANCODE_LEFT    ? 0

@@ -20,7 +20,8 @@ class DesktopWindow;
 // The keyboard also plays the scene's on-screen controls with fingers of its own:
 // W, A, S and D push the first active on-screen stick (a finger pressed at its middle
 // and moved toward the keys held), Space holds the active element named "Jump", and F
-// presses the one named "Throw".
+// presses the one named "Throw"; F is also the named input "Fire" (the shooting games'
+// fire key).
 class DesktopInput : public engine::InputSource {
 public:
     explicit DesktopInput(const DesktopWindow& window) : window_(&window) {}

@@ -141,7 +141,8 @@ public:
         look_.appliedPitch = look["appliedMouseDelta"][1].get<double>();
     }
 
-    // Script lines that turn the view onto `target` with the look stick and press `fire`.
+    // Script lines that turn the view onto `target` with the look stick, then `fire` (a
+    // script command: a click on the fire button, or the Fire key).
     std::string TurnAndFire(V3 target, const std::string& fire) {
         auto [yaw, pitch] = Aim(target);
         const double needYaw = yaw - look_.yaw, needPitch = pitch - look_.pitch;
@@ -162,7 +163,7 @@ public:
         std::ostringstream s;
         s.precision(9);
         s << "stick Manager/Canvas/Look Stick " << x << " " << y << "\nwait " << frames
-          << "\nstick Manager/Canvas/Look Stick release\nwait " << kSettleFrames << "\nclick " << fire << "\n";
+          << "\nstick Manager/Canvas/Look Stick release\nwait " << kSettleFrames << "\n" << fire << "\n";
         return s.str();
     }
 
@@ -307,9 +308,10 @@ TEST_F(VizRangeRun, TheTargetsFirstLevelIsWonByTurningWithTheLookStickAndFiring)
 
     Marksman aim(begin, "Targets", "FPSShooterManager");
     std::string script = start;
+    // The second shot by the Fire key (F on desktop), the others by the button.
     for (int k = 1; k <= 3; ++k)
         script += aim.TurnAndFire(PositionOf(begin, "Targets/Level 1 target " + std::to_string(k)),
-                                  "Manager/Canvas/Targets Canvas/Fire") +
+                                  k == 2 ? "key Fire" : "click Manager/Canvas/Targets Canvas/Fire") +
                   "wait 40\ndump\n";
     std::vector<json> dumps = Play(script);
     ASSERT_EQ(dumps.size(), 5u);
@@ -341,7 +343,7 @@ TEST_F(VizRangeRun, CatIsSpelledAfterAnOutOfOrderHit) {
     std::string script = start;
     for (const char* letter : {"A", "C", "A", "T"})
         script += aim.TurnAndFire(PositionOf(begin, std::string("Letters/Level 1 letter ") + letter),
-                                  "Manager/Canvas/Letters Canvas/Fire") +
+                                  "click Manager/Canvas/Letters Canvas/Fire") +
                   "wait 40\ndump\n";
     std::vector<json> dumps = Play(script);
     ASSERT_EQ(dumps.size(), 6u);

@@ -7,6 +7,7 @@
 #include "platform/ui/fixed_joystick.hpp"
 #include "platform/ui/floating_joystick.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/key_events.hpp"
 #include "platform/ui/pointer_events.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
@@ -88,6 +89,8 @@ void RegisterUiTypes() {
         .Actions("onPointerEnter", &PointerEvents::onPointerEnter)
         .Actions("onPointerExit", &PointerEvents::onPointerExit)
         .Actions("onClick", &PointerEvents::onClick);
+
+    r.Register<KeyEvents>("KeyEvents").Field("key", &KeyEvents::key).Actions("onKeyDown", &KeyEvents::onKeyDown);
 
     r.Register<Joystick>("Joystick")
         .Field("handleRange", &Joystick::handleRange)

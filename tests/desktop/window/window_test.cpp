@@ -391,12 +391,20 @@ TEST_F(InputTest, LosingFocusLetsGoOfHeldButtons) {
     EXPECT_FALSE(input_->GetMouseButton(1));
 }
 
-TEST_F(InputTest, EscapeIsCancelAndArrowsTilt) {
+TEST_F(InputTest, EscapeIsCancelFIsFireAndArrowsTilt) {
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     Step();
     EXPECT_TRUE(input_->GetButtonDown("Cancel"));
     Step();
     EXPECT_FALSE(input_->GetButtonDown("Cancel"));
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F);
+    Step();
+    EXPECT_TRUE(input_->GetButtonDown("Fire")) << "F fires";
+    EXPECT_FALSE(input_->GetButtonDown("Cancel"));
+    Step();
+    EXPECT_FALSE(input_->GetButtonDown("Fire")) << "once for a press, however long it is held";
+    PushKey(SDL_KEYUP, SDL_SCANCODE_F);
+    Step();
 
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
     Step();

@@ -7,6 +7,7 @@
 #include "platform/scenefile/type_registry.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas_group.hpp"
+#include "platform/ui/key_events.hpp"
 #include "platform/ui/pointer_events.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
@@ -368,6 +369,29 @@ TEST_F(ControlsTest, PointerEventsRunTheirActionLists) {
     EXPECT_EQ(sink.calls, (Lines{"enter", "down", "up", "click", "exit"}));
 }
 
+TEST_F(ControlsTest, KeyEventsRunOnTheFrameTheirKeyGoesDownWhileActive) {
+    GameObject& holder = scene().CreateObject("Keys");
+    KeyEvents& keys = holder.AddComponent<KeyEvents>();
+    keys.key = "Fire";
+    Sink& sink = MakeSink();
+    keys.onKeyDown.actions.push_back(Call(sink, "Click"));
+    Start();
+    auto press = [&](const char* name) {
+        InputEvent e{};
+        e.kind = InputEvent::Kind::Key;
+        e.key = name;
+        input.Queue(e);
+        Frame();
+    };
+    press("Fire");
+    Frames(3);
+    press("Cancel");
+    EXPECT_EQ(sink.calls, (Lines{"click"})) << "once for its own key, and only on the frame it went down";
+    holder.SetActive(false);
+    press("Fire");
+    EXPECT_EQ(sink.calls.size(), 1u) << "not while its object is inactive";
+}
+
 // ---- Registration --------------------------------------------------------------------
 
 TEST(UiTypes, AreRegisteredWithTheirBasesAndFields) {
@@ -375,7 +399,7 @@ TEST(UiTypes, AreRegisteredWithTheirBasesAndFields) {
     RegisterUiTypes();  // again: no harm
     TypeRegistry& r = TypeRegistry::Global();
     for (const char* name : {"Canvas", "Image", "Text", "Button", "Slider", "CanvasGroup", "PointerEvents",
-                             "FixedJoystick", "FloatingJoystick"}) {
+                             "KeyEvents", "FixedJoystick", "FloatingJoystick"}) {
         SCOPED_TRACE(name);
         const TypeInfo* t = r.Find(name);
         ASSERT_NE(t, nullptr);

@@ -215,7 +215,8 @@ manager['components'].append({
                   {"ref": "closingTime", "component": "Text"}],
     "timeDisplayString": "Time: {time}", "distance": 100,
     "normalColor": [0.3, 0.3, 0.3, 0.7], "collectedColor": [1, 1, 1, 1],
-    "onCollectedAll": [call('closingPanel', None, 'SetActive', True)]})
+    "onCollectedAll": [call('closingPanel', None, 'SetActive', True),
+                       call('objectiveText', None, 'SetActive', False)]})
 
 # ---------------------------------------------------------------- the market model
 WOOD = (0.55, 0.38, 0.22, 1)

@@ -180,6 +180,7 @@ TEST_F(MarketRun, TheFourKeysFromStartToTheClosingPanel) {
     EXPECT_EQ(CurrentIndex(done), 4);
     EXPECT_EQ(Tint(done, 3), kCollected);
     EXPECT_TRUE(Shown(done, kClosing));
+    EXPECT_FALSE(Shown(done, "Manager/Canvas/Objective")) << "no key left to look for";
     EXPECT_FALSE(Shown(done, kVegetables));
     const std::string stopped = TextOf(done, kClocks[2]);
     EXPECT_TRUE(Contains(stopped, "Time: ")) << stopped;

@@ -22,7 +22,7 @@ class TreasureRun : public ::testing::Test {
 protected:
     TreasureRun() : scratch_("sprout-e2e-treasure") {}
 
-    void Play(const std::string& script) {
+    void Play(const std::string& script, const std::string& dt) {
         const fs::path dumpFile = scratch_.path() / "dump.jsonl";
         dataDir_ = scratch_.path() / "data";
         fs::create_directories(dataDir_);
@@ -30,7 +30,7 @@ protected:
             SPROUT_BINARY,
             {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "SceneSelection", "--settings",
              (scratch_.path() / "settings.json").string(), "--data-dir", dataDir_.string(), "--input",
-             (kScripts / script).string(), "--dump", dumpFile.string()},
+             (kScripts / script).string(), "--dump", dumpFile.string(), "--dt", dt},
             scratch_.path());
         for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)))
             dumps_.push_back(json::parse(line));
@@ -77,8 +77,12 @@ protected:
     std::vector<json> dumps_;
 };
 
-TEST_F(TreasureRun, EveryThingOfLevelOneFoundWithAHintOnTheWay) {
-    Play("viz_treasure_level1.txt");
+// The flights and the hint clock run on game time: at a lower frame rate the same
+// script ends the same way.
+class TreasureAtFrameRate : public TreasureRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TreasureAtFrameRate, EveryThingOfLevelOneFoundWithAHintOnTheWay) {
+    Play("viz_treasure_level1.txt", GetParam());
     ASSERT_EQ(run_.code, 0) << run_.err;
     EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
     ASSERT_EQ(dumps_.size(), 9u);
@@ -137,5 +141,8 @@ TEST_F(TreasureRun, EveryThingOfLevelOneFoundWithAHintOnTheWay) {
         ++buzzes;
     EXPECT_EQ(buzzes, 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dt, TreasureAtFrameRate, ::testing::Values("0.0166667", "0.0333333"),
+                         [](const auto& info) { return info.index == 0 ? std::string("At60") : std::string("At30"); });
 
 }  // namespace

@@ -178,9 +178,11 @@ void TreasureManager::ShowHint() {
     const Inventory* slot = selected ? selected->GetComponent<Inventory>() : nullptr;
     const Level* level = currentLevel.get();
     if (!slot || !level) return;
+    // The first of its kind that is still to be found: a found one is hidden and would
+    // leave the marker pointing at nothing.
     engine::GameObject* target = nullptr;
     for (const auto& o : level->objects) {
-        const Treasure* t = o.get() ? o.get()->GetComponent<Treasure>() : nullptr;
+        const Treasure* t = o.get() && o.get()->activeSelf() ? o.get()->GetComponent<Treasure>() : nullptr;
         if (t && t->fruit == slot->fruit) {
             target = o.get();
             break;

@@ -17,7 +17,9 @@ void WeightManager::Describe(engine::TypeBuilder<WeightManager>& type) {
         .Field("balanceRotateAmount", &WeightManager::balanceRotateAmount)
         .Field("wLevels", &WeightManager::wLevels)
         .Field("currentWLevel", &WeightManager::currentWLevel)
-        .Field("_currentWeight", &WeightManager::currentWeight_);
+        .Field("_currentWeight", &WeightManager::currentWeight_)
+        .Op("PlaceWeight", &WeightManager::PlaceWeight)
+        .Op("RemoveWeight", &WeightManager::RemoveWeight);
 }
 
 namespace {

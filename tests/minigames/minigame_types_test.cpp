@@ -30,7 +30,7 @@ TEST(MinigameTypes, EveryFieldKeepsItsDeclaredOrder) {
          {"ShowHint", "HideHint", "SetHintHelp", "DisplayHints", "Play", "Back"}},
         {"WeightManager", "Game",
          {"moveSpeed", "rotateSpeed", "balanceRotateAmount", "wLevels", "currentWLevel", "_currentWeight"},
-         {"Play", "Reset"}},
+         {"Play", "Reset", "PlaceWeight", "RemoveWeight"}},
         {"WeightLevel", "Level",
          {"presentWeights", "balanceRotater", "fullPan", "emptyPan", "rotateAxis", "totalWeight", "rotateAmount",
           "manager"},

@@ -456,5 +456,15 @@ TEST_F(TreasureTest, TheFlightTakesTheSameGameTimeAtAnyFrameRate) {
     EXPECT_NEAR(seconds[0], seconds[1], 1.0f / 20.0f + 1e-3f);
 }
 
+TEST_F(TreasureTest, AHintPointsAtOneOfItsKindStillToBeFound) {
+    StartHunt({kThreeButterfliesAndAStone}, {FruitType::Butterfly, FruitType::Stone});
+    hunt->Play(1);
+    Tap(TreasureOf(1, 0));
+    Land();
+    PressSlot(0);
+    ASSERT_TRUE(marker->activeSelf());
+    EXPECT_EQ(hunt->hintFruit.get(), &TreasureOf(1, 1)) << "the first butterfly has been found already";
+}
+
 }  // namespace
 }  // namespace game

@@ -111,10 +111,28 @@ void UiLayout::Sync(GameObject& object, const UiRect& parent) {
     }
 }
 
-void UiLayout::Update(Engine& engine) {
+void UiLayout::CollectKnownRootCanvases(Engine& engine, std::vector<Canvas*>& out) const {
+    holders_.clear();
+    for (const Canvas* canvas : canvases_) {
+        if (canvas->isRemoved()) continue;
+        const Transform* t = &canvas->transform();
+        while (t->parent()) t = t->parent();
+        const GameObject* root = &t->gameObject();
+        if (std::find(holders_.begin(), holders_.end(), root) == holders_.end()) holders_.push_back(root);
+    }
+    if (holders_.empty()) return;
+    for (GameObject* root : engine.scene().rootObjects())
+        if (std::find(holders_.begin(), holders_.end(), root) != holders_.end()) CollectRootCanvases(*root, out);
+}
+
+void UiLayout::Update(Engine& engine, bool wholeScene) {
     std::erase_if(synced_, [](const auto& entry) { return entry.second.who.empty(); });
     roots_.clear();
-    for (GameObject* root : engine.scene().rootObjects()) CollectRootCanvases(*root, roots_);
+    if (wholeScene) {
+        for (GameObject* root : engine.scene().rootObjects()) CollectRootCanvases(*root, roots_);
+    } else {
+        CollectKnownRootCanvases(engine, roots_);
+    }
     for (Canvas* canvas : roots_) {
         GameObject& o = canvas->gameObject();
         PlaceCanvas(engine, o, *canvas);

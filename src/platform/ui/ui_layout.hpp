@@ -29,7 +29,9 @@ class Canvas;
 // too, which then wins. The queries are read-only and already see both kinds of change.
 class UiLayout {
 public:
-    void Update(Engine& engine);
+    // Lays out the root canvases under the root objects that hold a created canvas, or
+    // under every root object when asked (a scene just built, before its creation steps).
+    void Update(Engine& engine, bool wholeScene = false);
     void Clear() { synced_.clear(); }
 
     // In the object's own space, relative to its pivot, in canvas units.
@@ -69,6 +71,15 @@ public:
     // The topmost Canvas over the object (its own included), or null.
     static Canvas* RootCanvasOf(const GameObject& object);
 
+    // The created canvases, kept by the UI service, so that its passes visit only the
+    // root objects that hold one rather than every object of the scene.
+    void CanvasCreated(Canvas& canvas) { canvases_.push_back(&canvas); }
+    void CanvasRemoved(Canvas& canvas) { std::erase(canvases_, &canvas); }
+    void ForgetCanvases() { canvases_.clear(); }
+    // The outermost canvases under the root objects that hold a created canvas, in scene
+    // order (CollectRootCanvases over those roots).
+    void CollectKnownRootCanvases(Engine& engine, std::vector<Canvas*>& out) const;
+
 private:
     struct Synced {
         Ref<GameObject> who;
@@ -89,6 +100,8 @@ private:
 
     std::unordered_map<const GameObject*, Synced> synced_;
     std::vector<Canvas*> roots_;  // reused by Update, so a steady frame allocates nothing
+    std::vector<Canvas*> canvases_;                    // created, not removed
+    mutable std::vector<const GameObject*> holders_;   // root objects holding one, reused
 };
 
 // The screen size the UI lays out for, in pixels.

@@ -12,12 +12,29 @@
 
 namespace engine {
 
+UiSystem::UiSystem(Engine& engine) : engine_(&engine) {
+    // Canvases made before the service came.
+    engine.scene().ForEachObject([&](GameObject& o) {
+        for (const auto& c : o.components())
+            if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && c->wasCreated() && !c->isRemoved())
+                layout_.CanvasCreated(*canvas);
+    });
+}
+
 UiSystem* UiSystem::Of(Engine& engine) { return engine.module<UiSystem>(); }
+
+void UiSystem::OnComponentCreated(Engine&, Component& component) {
+    if (auto* canvas = dynamic_cast<Canvas*>(&component)) layout_.CanvasCreated(*canvas);
+}
+
+void UiSystem::OnComponentRemoving(Engine&, Component& component) {
+    if (auto* canvas = dynamic_cast<Canvas*>(&component)) layout_.CanvasRemoved(*canvas);
+}
 
 GameObject* UiSystem::Raycast(Vec2 screen) const {
     std::vector<Canvas*>& canvases = raycastCanvases_;
     canvases.clear();
-    for (GameObject* root : engine_->scene().rootObjects()) UiLayout::CollectRootCanvases(*root, canvases);
+    layout_.CollectKnownRootCanvases(*engine_, canvases);
     std::erase_if(canvases, [](Canvas* c) { return !c->isActiveAndEnabled(); });
     // Topmost first: higher sorting order, then the later canvas.
     std::vector<std::size_t>& order = raycastOrder_;
@@ -86,6 +103,7 @@ void UiSystem::OnSceneUnloading(Engine&, Scene&) {
     pointers_.clear();
     selected_.reset();
     layout_.Clear();
+    layout_.ForgetCanvases();
 }
 
 // ---- Routing -------------------------------------------------------------------------

@@ -29,7 +29,7 @@ class Engine;
 // touches are down; touches route by finger id, each on its own.
 class UiSystem : public EngineModule {
 public:
-    explicit UiSystem(Engine& engine) : engine_(&engine) {}
+    explicit UiSystem(Engine& engine);
     static UiSystem* Of(Engine& engine);
 
     UiLayout& layout() { return layout_; }
@@ -55,8 +55,10 @@ public:
 
     void OnPointerEvents(Engine& engine) override;
     void OnDraw(Engine& engine) override { layout_.Update(engine); }
-    void OnSceneLoaded(Engine& engine, Scene&) override { layout_.Update(engine); }
+    void OnSceneLoaded(Engine& engine, Scene&) override { layout_.Update(engine, true); }
     void OnSceneUnloading(Engine&, Scene&) override;
+    void OnComponentCreated(Engine&, Component& component) override;
+    void OnComponentRemoving(Engine&, Component& component) override;
 
 private:
     struct PointerState {

@@ -45,6 +45,8 @@ struct Q {
     }
 };
 double Rad(double deg) { return deg * std::numbers::pi / 180; }
+// An angle difference as the shorter way round, in (-180, 180].
+double Wrap(double deg) { return deg - 360 * std::ceil((deg - 180) / 360); }
 double Deg(double rad) { return rad * 180 / std::numbers::pi; }
 // Euler angles as the engine applies them: z, then x, then y.
 Q Euler(V3 d) {
@@ -145,7 +147,7 @@ public:
     // script command: a click on the fire button, or the Fire key).
     std::string TurnAndFire(V3 target, const std::string& fire) {
         auto [yaw, pitch] = Aim(target);
-        const double needYaw = yaw - look_.yaw, needPitch = pitch - look_.pitch;
+        const double needYaw = Wrap(yaw - look_.yaw), needPitch = pitch - look_.pitch;
         // Holding the stick n frames turns by n-dependent multiples of the deflection: the
         // fewest frames that need no more than 0.95 of a full deflection.
         int frames = 1;
@@ -196,7 +198,7 @@ private:
         for (int i = 0; i < 30; ++i) {
             auto [ty, tp] = Angles(target);
             auto [py, pp] = Angles(Nearest(yaw, pitch, target));
-            yaw += ty - py;
+            yaw += Wrap(ty - py);
             pitch += tp - pp;
         }
         return {yaw, pitch};
@@ -359,6 +361,32 @@ TEST_F(VizRangeRun, CatIsSpelledAfterAnOutOfOrderHit) {
     EXPECT_TRUE(Shown(won, "Manager/Canvas/Letters Win"));
     EXPECT_EQ(TextAt(won, "Manager/Canvas/Letters Win/Proceed"), "Proceed to level: 2");
     EXPECT_TRUE(Contains(run_.out, "Started playing the level VizRange_Letters_1\n")) << run_.out;
+}
+
+TEST_F(VizRangeRun, BookIsSpelledBehindThePlayerWithEitherOFirst) {
+    const std::string start = FromTheHub(3, 3);
+    std::vector<json> atStart = Play(start);
+    ASSERT_EQ(atStart.size(), 2u);
+    const json& begin = atStart[0];
+    Marksman aim(begin, "Letters", "AlphabetManager");
+    std::string script = start;
+    // The O listed second in the word is shot first.
+    for (const char* board : {"B", "O 2", "O 1", "K"})
+        script += aim.TurnAndFire(PositionOf(begin, std::string("Letters/Level 3 letter ") + board),
+                                  "click Manager/Canvas/Letters Canvas/Fire") +
+                  "wait 40\ndump\n";
+    std::vector<json> dumps = Play(script);
+    ASSERT_EQ(dumps.size(), 6u);
+    const std::string counter = "Manager/Canvas/Letters Canvas/Progress";
+    EXPECT_EQ(TextAt(dumps[1], counter), "Letter: B    Word: B");
+    EXPECT_EQ(TextAt(dumps[2], counter), "Letter: O    Word: BO");
+    EXPECT_EQ(TextAt(dumps[3], counter), "Letter: O    Word: BOO");
+    EXPECT_EQ(TextAt(dumps[4], counter), "Letter: K    Word: BOOK");
+    EXPECT_TRUE(Shown(dumps[4], "Manager/Canvas/Letters Win"));
+    EXPECT_EQ(TextAt(dumps[4], "Manager/Canvas/Letters Win/Proceed"), "Proceed to level: 4");
+    // The boards stand behind where the player started: the view turned half round.
+    const double yaw = Component(Object(dumps[4], kView), "FirstPersonLook")["currentMouseLook"][0].get<double>();
+    EXPECT_GT(std::abs(yaw), 120);
 }
 
 }  // namespace

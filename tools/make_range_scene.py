@@ -339,11 +339,11 @@ def fruit(id, name, pos, kind, fps, reach=0.0):
 
 
 def shooter_fields(game_icon, number, name, canvas_id, win_id, level_id, win_text_id, text_id, display, spawn_id,
-                   power, offset, spread, lifetime, delay):
+                   power, offset, spread, lifetime, delay, bullet="Bullet"):
     return {"gameIcon": {"ref": game_icon, "component": "Image"}, "number": number, "gameName": name,
             "gameCanvas": {"ref": canvas_id}, "winCanvas": {"ref": win_id},
             "levelText": {"ref": level_id, "component": "Text"}, "winText": {"ref": win_text_id, "component": "Text"},
-            "vizCanvas": {"ref": "vizCanvas"}, "bulletTemplate": {"template": "Bullet"},
+            "vizCanvas": {"ref": "vizCanvas"}, "bulletTemplate": {"template": bullet},
             "bulletSpawn": {"ref": spawn_id}, "shootOffset": offset, "power": power, "spread": spread,
             "fallSpread": 1.2, "rotateSpread": 6, "bulletLifetime": lifetime, "newBulletDelay": delay,
             "displayText": {"ref": text_id, "component": "Text"}, "displayString": display}
@@ -415,7 +415,7 @@ def around(yaw, distance):
 def targets():
     fields = shooter_fields("fpsIcon", 2, "Targets", "fpsCanvas", "fpsWin", "fpsLevel", "fpsWinText", "fpsText",
                             "Targets: {shot} of {total}   ({remaining} to go)", "fpsSpawn", [0, 30], [0, 2.1], 0.25, 2,
-                            0.35)
+                            0.35, bullet="Dart")
     fields["rotSpeed"] = 2
     components = [dict({"type": "FPSShooterManager"}, **fields),
                   {"type": "AudioSource", "clip": "sounds/shot.wav", "playOnAwake": False}]
@@ -482,7 +482,7 @@ LETTER_LEVELS = [
 def letters():
     fields = shooter_fields("lettersIcon", 3, "Letters", "lettersCanvas", "lettersWin", "lettersLevel",
                             "lettersWinText", "lettersText", "Letter: {char}    Word: {word}", "lettersSpawn", [0, 30],
-                            [0, 1.6], 0.2, 4, 0.35)
+                            [0, 1.6], 0.2, 4, 0.35, bullet="Dart")
     components = [dict({"type": "AlphabetManager"}, **fields),
                   {"type": "AudioSource", "clip": "sounds/shot.wav", "playOnAwake": False}]
     children = [{"id": "lettersSpawn", "name": "Spawn", "position": [0.2, -0.3, 1.0]}]
@@ -535,6 +535,14 @@ def templates():
             {"type": "MeshRenderer", "mesh": "sphere", "color": [0.35, 0.33, 0.3, 1]},
             {"type": "SphereCollider", "radius": 0.8},
             {"type": "RigidBody", "mass": 0.05, "drag": 0, "angularDrag": 0.05}]},
+        # The first-person games' pellet: a dart, so that the waiting one's slow turn shows
+        # and a stuck one points into its board.
+        "Dart": {"name": "Dart", "tag": "Bullet", "components": [
+            {"type": "SphereCollider", "radius": 0.08},
+            {"type": "RigidBody", "mass": 0.05, "drag": 0, "angularDrag": 0.05}], "children": [
+            mesh("Shaft", "capsule", (0, 0, 0), (0.035, 0.09, 0.035), [0.75, 0.72, 0.68, 1], rotation=(90, 0, 0)),
+            mesh("Tip", "sphere", (0, 0, 0.09), (0.045, 0.045, 0.045), [0.3, 0.3, 0.32, 1]),
+            mesh("Flight", "cube", (0, 0, -0.08), (0.07, 0.07, 0.01), [0.95, 0.55, 0.15, 1], rotation=(0, 0, 45))]},
         "Dot": {"name": "Dot", "scale": [0.11, 0.11, 0.11],
                 "components": [{"type": "MeshRenderer", "mesh": "sphere", "color": [1, 0.95, 0.55, 0.95]}]},
         "Juice": {"name": "Juice", "components": [

@@ -338,6 +338,43 @@ TEST_F(ShooterTest, AButtonShotAddsTheOffsetAndScatterAlongTheSpawnAxes) {
     }
 }
 
+TEST_F(ShooterTest, AGameMissingItsBulletOrSpawnPointPlaysWithoutShots) {
+    struct Case {
+        const char* name;
+        bool spawnPoint, bulletTemplate, body;
+        bool error;
+    };
+    for (const Case& c : {Case{"no spawn point", false, true, true, false}, Case{"no template", true, false, true, false},
+                          Case{"a template without a body", true, true, false, true}}) {
+        SCOPED_TRACE(c.name);
+        Fps& game = StartFruits({2});
+        if (!c.spawnPoint) game.bulletSpawn = Ref<GameObject>();
+        if (!c.bulletTemplate) game.bulletTemplate = Ref<GameObject>();
+        if (!c.body) {
+            GameObject& bare = engine.scene().CreateTemplateObject("Bare");
+            bare.SetTag("Bullet");
+            bare.AddComponent<SphereCollider>().radius = 0.1f;
+            engine.scene().AddTemplate("Bare", bare);
+            game.bulletTemplate = bare.ref();
+        }
+        engine.log().ClearCaptured();
+        game.Play(1);
+        EXPECT_TRUE(game.isPlaying);
+        EXPECT_EQ(counter->text, "0 hit, 2 left of 2");
+        game.ShootButton();
+        Fly();
+        EXPECT_EQ(game.count(), 0);
+        const std::vector<std::string> errors = Errors();
+        if (c.error) {
+            ASSERT_FALSE(errors.empty());
+            for (const auto& e : errors)  // one for each bullet made
+                EXPECT_NE(e.find("object 'Range': the bullet template has no RigidBody to fire"), std::string::npos) << e;
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+        }
+    }
+}
+
 TEST_F(ShooterTest, AShotPlaysTheGamesSound) {
     Fps& game = StartFruits({1});
     auto& sound = g.object->AddComponent<AudioSource>();

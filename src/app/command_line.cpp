@@ -13,7 +13,7 @@ namespace app {
 namespace {
 
 struct Raw {
-    bool headless = false, check = false, online = false;
+    bool headless = false, check = false, online = false, ar = false;
     std::string scene, frames, dt, seed, screen, settings, dataDir, input, dump, content, analyticsUrl;
     std::string screenshot;
     bool noDraw = false, frameStats = false;
@@ -93,6 +93,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     auto* dump = cli.add_option("--dump", raw.dump, "Write scene state dumps to FILE, one JSON line each")->type_name("FILE");
     auto* content = cli.add_option("--content", raw.content, "Content folder (default: the shipped content/)")->type_name("DIR");
     cli.add_flag("--online", raw.online, "Allow web requests beyond loopback");
+    cli.add_flag("--ar", raw.ar,
+                 "Augmented-reality mode: scenes that support it place their model on a simulated floor");
     auto* analyticsUrl = cli.add_option("--analytics-url", raw.analyticsUrl,
                                         "Upload analytics events to this http(s) address (default: $SPROUT_ANALYTICS_URL)")
                              ->type_name("URL");
@@ -126,6 +128,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             for (CLI::Option* opt : {scene, frames, dt, seed, screen, settings, dataDir, input, dump, analyticsUrl})
                 if (opt->count() > 0) throw BadValue{"--check takes only --content, not " + opt->get_name()};
             if (raw.online) throw BadValue{"--check takes only --content, not --online"};
+            if (raw.ar) throw BadValue{"--check takes only --content, not --ar"};
         }
         if (o.mode == Options::Mode::Desktop) {
             const bool fixedRun = screenshot->count() > 0 || raw.frameStats;
@@ -155,6 +158,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         o.dump = PathOf("--dump", raw.dump, dump->count() > 0);
         o.content = PathOf("--content", raw.content, content->count() > 0);
         o.online = raw.online;
+        o.ar = raw.ar;
         if (analyticsUrl->count() > 0) {
             if (raw.analyticsUrl.rfind("http://", 0) != 0 && raw.analyticsUrl.rfind("https://", 0) != 0)
                 throw BadValue{"--analytics-url: expected an http:// or https:// address, got '" + raw.analyticsUrl + "'"};

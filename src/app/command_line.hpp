@@ -24,6 +24,7 @@ struct Options {
     std::optional<std::filesystem::path> dump;
     std::optional<std::filesystem::path> content;   // default: the shipped content folder
     bool online = false;
+    bool ar = false;           // an augmented-reality run: scenes that support it place their model
     std::string analyticsUrl;  // empty: events are not uploaded
 
     // The window only.

@@ -17,6 +17,7 @@
 #include "app/script_player.hpp"
 #include "app/ui_script_targets.hpp"
 #include "platform/analytics/analytics.hpp"
+#include "platform/ar/ar_mode.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/device/device_services.hpp"
@@ -97,6 +98,7 @@ void AddHeadlessModules(engine::Engine& engine, const Options& options) {
     engine.AddModule(std::make_unique<engine::UiSystem>(engine));
     engine.AddModule(std::make_unique<engine::TapRouter>());
     engine::AddDeviceServices(engine);
+    engine.AddModule(std::make_unique<engine::ARMode>(options.ar));
     if (auto* app = engine::Application::Of(engine)) app->SetVersion(SPROUT_VERSION);
 }
 

@@ -21,7 +21,8 @@ int RunHeadless(const Options& options);
 // The services a headless engine runs with, from the options: input, the screen
 // (--screen), simulated reachability (on), settings (--settings, or in memory), the
 // content folder (--content), web requests (loopback only unless --online), analytics
-// (written to --data-dir, or nowhere), physics, UI routing, taps and device services.
+// (written to --data-dir, or nowhere), physics, UI routing, taps, device services and
+// the augmented-reality mode (--ar).
 void AddHeadlessModules(engine::Engine& engine, const Options& options);
 
 // Reads, parses and schedules an input script at frame time dt. False, with every

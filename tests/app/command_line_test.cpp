@@ -31,6 +31,7 @@ TEST(CommandLineTest, Defaults) {
     EXPECT_EQ(o.screenHeight, 1920);
     EXPECT_FALSE(o.settings || o.dataDir || o.input || o.dump || o.content);
     EXPECT_FALSE(o.online);
+    EXPECT_FALSE(o.ar);
     EXPECT_EQ(Parse({}).options.mode, Options::Mode::Desktop);
     EXPECT_EQ(Parse({"--check"}).options.mode, Options::Mode::Check);
 }
@@ -38,7 +39,7 @@ TEST(CommandLineTest, Defaults) {
 TEST(CommandLineTest, EveryHeadlessOption) {
     CommandLine cl = Parse({"--headless", "--scene", "Garden", "--frames", "120", "--dt", "0.02", "--seed", "42",
                             "--screen", "1920x1080", "--settings", "s.json", "--data-dir", "data", "--input",
-                            "play.txt", "--dump", "out.jsonl", "--content", "content", "--online"});
+                            "play.txt", "--dump", "out.jsonl", "--content", "content", "--online", "--ar"});
     ASSERT_FALSE(cl.exitCode) << cl.message;
     const Options& o = cl.options;
     EXPECT_EQ(o.scene, "Garden");
@@ -53,6 +54,8 @@ TEST(CommandLineTest, EveryHeadlessOption) {
     EXPECT_EQ(o.dump, "out.jsonl");
     EXPECT_EQ(o.content, "content");
     EXPECT_TRUE(o.online);
+    EXPECT_TRUE(o.ar);
+    EXPECT_TRUE(Parse({"--ar"}).options.ar) << "the window too";
     EXPECT_EQ(Parse({"--headless", "--analytics-url", "https://127.0.0.1:9/e"}).options.analyticsUrl,
               "https://127.0.0.1:9/e");
     EXPECT_EQ(Parse({"--headless", "--frames=0", "--seed=4294967295"}).options.frames, 0);
@@ -62,7 +65,7 @@ TEST(CommandLineTest, HelpExitsZeroWithTheOptions) {
     CommandLine cl = Parse({"--help"});
     EXPECT_EQ(cl.exitCode, 0);
     for (const char* opt : {"--headless", "--check", "--scene", "--frames", "--dt", "--seed", "--screen", "--settings",
-                            "--data-dir", "--input", "--dump", "--content", "--online"})
+                            "--data-dir", "--input", "--dump", "--content", "--online", "--ar"})
         EXPECT_THAT(cl.message, HasSubstr(opt));
 }
 
@@ -92,6 +95,7 @@ TEST(CommandLineTest, BadOptionsAreUsageErrors) {
         {{"--headless", "--check"}, "--headless and --check cannot be combined"},
         {{"--check", "--scene", "A"}, "--check takes only --content, not --scene"},
         {{"--check", "--online"}, "--check takes only --content, not --online"},
+        {{"--check", "--ar"}, "--check takes only --content, not --ar"},
         {{"--headless", "--analytics-url", "ftp://host/x"}, "--analytics-url: expected an http:// or https:// address"},
         {{"--check", "--analytics-url", "http://127.0.0.1:1/"}, "--check takes only --content, not --analytics-url"},
         {{"--frames", "3"}, "--frames works only with --headless"},

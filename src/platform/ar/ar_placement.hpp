@@ -17,6 +17,15 @@ namespace engine {
 //   3. `onPlaced` runs.
 // `onDetected` runs once per detection. Rescan forgets the surface and the placement
 // and starts detecting again. Placing happens once until a rescan.
+//
+// With `findFloor` the surface is a simulated floor, the plane y = `floorHeight`, found
+// in front of the viewer: detection waits until the ray from the main camera through
+// the screen centre meets the floor within `maxDistance`, and `surfacePosition` follows
+// that point while the player aims (`indicator`, when set, stands there). A tap places
+// the model where the ray through the tapped point meets the floor; a tap that misses
+// the floor (above the horizon, too far) places nothing. The placement node then also
+// turns about the vertical so that its forward axis points away from the viewer: a
+// model whose front faces its -z side faces the player.
 class ARPlacement : public Component {
 public:
     float detectionDelay = 1;  // negative: only Detect() detects
@@ -26,13 +35,21 @@ public:
     ActionList onDetected;
     ActionList onSpawn;
     ActionList onPlaced;
+    bool findFloor = false;
+    float floorHeight = 0;
+    float maxDistance = 100;
+    Ref<GameObject> indicator;
 
     bool detected() const { return detected_; }
     bool placed() const { return placed_; }
 
-    void Detect();   // no-op when a surface is already detected
+    void Detect();   // no-op when a surface is already detected; with findFloor, starts looking
     void Place();    // detects first when needed; no-op when already placed
     void Rescan();
+
+    // Where the ray from the main camera through a screen point meets the floor plane,
+    // within maxDistance; false without a main camera or when it does not.
+    bool FloorPoint(Vec2 screen, Vec3& point) const;
 
     void OnStart() override;
     void OnFrame() override;
@@ -40,9 +57,12 @@ public:
 private:
     friend void RegisterPlacementTypes();
     void ScheduleDetection();
+    void Found();
+    void ShowIndicator(bool shown);
 
     bool detected_ = false;
     bool placed_ = false;
+    bool searching_ = false;  // findFloor: looking for the floor at the screen centre
 };
 
 // Registers ARPlacement with the type registry, every field included.

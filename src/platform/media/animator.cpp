@@ -1,8 +1,11 @@
 #include "platform/media/animator.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/transform.hpp"
 
 namespace engine {
 
@@ -110,7 +113,117 @@ void Animator::ResetParameters() {
     for (AnimatorParameter& p : parameters) p.Reset();
 }
 
+const AnimationClip* Animator::FindClip(std::string_view name) const {
+    for (const AnimationClip& c : clips)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+void Animator::ResolveClips() {
+    clipTargets_.assign(clips.size(), {});
+    const std::string who = "Animator on '" + gameObject().path() + "': clip '";
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        AnimationClip& clip = clips[i];
+        const AnimatorParameter* p = nullptr;
+        for (const AnimatorParameter& candidate : parameters)
+            if (candidate.name == clip.parameter) {
+                p = &candidate;
+                break;
+            }
+        if (!p)
+            engine().log().Error(who + clip.name + "' is driven by '" + clip.parameter +
+                                 "', which is not one of its parameters; the clip never plays");
+        else if (p->type != AnimatorParameterType::Bool && p->type != AnimatorParameterType::Trigger)
+            engine().log().Error(who + clip.name + "' is driven by '" + clip.parameter + "', a" +
+                                 (p->type == AnimatorParameterType::Int ? "n " : " ") + TypeName(p->type) +
+                                 "; only bool and trigger parameters drive clips, so it never plays");
+        else if (p->type == AnimatorParameterType::Trigger && clip.loop)
+            engine().log().Error(who + clip.name + "' loops but is driven by the trigger '" + clip.parameter +
+                                 "', which plays a clip once; it plays once");
+        for (const AnimationTrack& track : clip.tracks) {
+            Transform* t = track.path.empty() ? &transform() : transform().Find(track.path);
+            if (!t)
+                engine().log().Error(who + clip.name + "' animates '" + track.path + "', which is not below '" +
+                                     gameObject().path() + "'; that track is left out");
+            clipTargets_[i].push_back(t ? t->gameObject().ref() : Ref<GameObject>());
+        }
+    }
+}
+
+// Moves the clip by dt; true when its pose changed.
+bool Animator::Advance(AnimationClip& clip, float dt) {
+    AnimatorParameter* p = nullptr;
+    for (AnimatorParameter& candidate : parameters)
+        if (candidate.name == clip.parameter) {
+            p = &candidate;
+            break;
+        }
+    if (!p) return false;
+    const float before = clip.time;
+    if (p->type == AnimatorParameterType::Trigger) {
+        if (p->boolValue) {
+            p->boolValue = false;  // consumed
+            clip.time = 0;
+            clip.playing = true;
+        } else if (!clip.playing) {
+            return false;
+        }
+        clip.time = std::min(clip.time + dt, clip.length);
+        if (clip.time >= clip.length) clip.playing = false;
+        return true;
+    }
+    if (p->type != AnimatorParameterType::Bool) return false;
+
+    if (p->boolValue == clip.when) {
+        if (clip.loop) {
+            clip.playing = true;
+            clip.time = std::fmod(clip.time + dt, clip.length);
+        } else {
+            clip.time = std::min(clip.time + dt, clip.length);
+            clip.playing = clip.time < clip.length;
+        }
+        return clip.time != before || clip.loop;
+    }
+    if (clip.time <= 0) {
+        clip.playing = false;
+        return false;
+    }
+    switch (clip.release) {
+        case ClipRelease::Reverse:
+            clip.time = std::max(clip.time - dt, 0.0f);
+            clip.playing = clip.time > 0;
+            return clip.time != before;
+        case ClipRelease::Hold: clip.playing = false; return false;
+        case ClipRelease::Rewind:
+            clip.time = 0;
+            clip.playing = false;
+            return true;
+    }
+    return false;
+}
+
+void Animator::Pose(const AnimationClip& clip, const std::vector<Ref<GameObject>>& targets) const {
+    for (std::size_t k = 0; k < clip.tracks.size() && k < targets.size(); ++k) {
+        GameObject* o = targets[k].get();
+        if (!o) continue;
+        const AnimationTrack& track = clip.tracks[k];
+        Transform& t = o->transform();
+        if (!track.position.empty()) t.SetLocalPosition(SampleKeys(track.position, clip.time));
+        if (!track.rotation.empty()) t.SetLocalRotation(Euler(SampleKeys(track.rotation, clip.time)));
+        if (!track.scale.empty()) t.SetLocalScale(SampleKeys(track.scale, clip.time));
+    }
+}
+
+void Animator::OnLateFrame() {
+    if (clips.empty()) return;
+    if (clipTargets_.size() != clips.size()) ResolveClips();
+    const float dt = engine().time().deltaTime();
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        if (Advance(clips[i], dt)) Pose(clips[i], clipTargets_[i]);
+}
+
 void Animator::OnCreate() {
+    ResolveClips();
     for (std::size_t i = 0; i < parameters.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (parameters[i].name == parameters[j].name) {

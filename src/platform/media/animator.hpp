@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/media/animation_clip.hpp"
 #include "platform/scenefile/type_registry.hpp"
 
 namespace engine {
@@ -42,8 +44,10 @@ struct AnimatorParameter {
     }
 };
 
-// An animation controller: typed parameters and a current state. Headless there is no
-// pose to animate; the parameters and the state are what the game and tests read.
+// An animation controller: typed parameters, a current state, and clips of keyframed
+// local transforms that its bool and trigger parameters drive. After every frame's
+// work (OnLateFrame) each clip moves by the frame's scaled time and poses the objects
+// its tracks name: in the window and in dumps alike.
 //
 // Asking for a parameter that is not declared, or using one as another type, logs one
 // error naming the object and the parameter (once per parameter name for each
@@ -55,6 +59,7 @@ public:
     // The states Play may enter. A name matches a state written with or without its
     // layer: "Base Layer.Start" and "Start" are the same state.
     std::vector<std::string> states;
+    std::vector<AnimationClip> clips;
 
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name);  // triggers read as bools too
@@ -76,12 +81,21 @@ public:
     // Every parameter back to its default.
     void ResetParameters();
 
+    // The clip of that name, or null.
+    const AnimationClip* FindClip(std::string_view name) const;
+
     void OnCreate() override;
+    void OnLateFrame() override;
 
 private:
     friend void RegisterMediaTypes();
     AnimatorParameter* Find(std::string_view name, AnimatorParameterType type, bool triggerAsBool = false);
     void Report(std::string_view name, const std::string& problem);
+    void ResolveClips();
+    bool Advance(AnimationClip& clip, float dt);
+    void Pose(const AnimationClip& clip, const std::vector<Ref<GameObject>>& targets) const;
+
+    std::vector<std::vector<Ref<GameObject>>> clipTargets_;  // per clip, per track; empty when not found
 
     std::string state_;  // empty until the first state is entered
     std::set<std::string, std::less<>> reported_;

@@ -29,6 +29,7 @@ void RegisterMediaTypes() {
         .Field("parameters", &Animator::parameters)
         .Field("states", &Animator::states)
         .Field("state", &Animator::state_)
+        .Field("clips", &Animator::clips)
         .Op("Play", &Animator::Play)
         .Op("SetTrigger", &Animator::SetTrigger)
         .Op("ResetTrigger", &Animator::ResetTrigger)

@@ -162,7 +162,7 @@ TEST_F(MediaTypesTest, WritesEveryFieldForStateDumps) {
     animator->Play("Idle");
     EXPECT_EQ(Write(*animator), Json::parse(R"({"parameters": [{"name": "Speed", "type": "float", "default": 0.0,
                                                                "value": 2.0}],
-                                               "states": ["Idle"], "state": "Idle"})"));
+                                               "states": ["Idle"], "state": "Idle", "clips": []})"));
     ASSERT_EQ(Read("MeshRenderer", {{"mesh", "quad"}}, c), "");
     EXPECT_EQ(Write(*c)["mesh"], "quad");
     ASSERT_EQ(Read("MeshRenderer", {{"mesh", nullptr}}, c), "");

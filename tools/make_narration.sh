@@ -9,6 +9,9 @@
 #   shot.wav              the soft pop of a fired pellet
 #   market_narration.wav  the market's narration, spoken by espeak-ng
 #   market_idle.wav       soft cart bells, looped after the market's narration
+#   temple_narration.wav  the temple's narration, spoken by espeak-ng
+#   temple_idle.wav       a soft drone with far-off bells, looped after it
+#   temple_bell.wav       the temple bell, rung by a tap
 #   win.wav               the short chime of a won level
 #   click.wav             the button click
 # Needs espeak-ng (apt-get install espeak-ng) and python3. Run from anywhere; the same
@@ -43,9 +46,16 @@ from their fields and sell them at the stalls. The shopkeeper weighs what you bu
 scales: when both pans hold the same weight, the beam stands level. Press start, collect the four \
 keys as fast as you can, and watch the clock."
 
-espeak-ng -v en-us -s 150 -w "$tmp/market.wav" "$market"
+temple="This is a temple of stone, built on three wide steps. \
+Six red pillars hold up the roof, and a golden star turns at the very top. \
+Walk up to the door and it opens for you. Tap the bell to ring it, \
+and tap the two guardians to make them stand. \
+When you are ready, pick the lamps game and light every lamp."
 
-python3 - "$tmp/narration.wav" "$out" "$tmp/range.wav" "$tmp/market.wav" <<'PY'
+espeak-ng -v en-us -s 150 -w "$tmp/market.wav" "$market"
+espeak-ng -v en-us -s 145 -w "$tmp/temple.wav" "$temple"
+
+python3 - "$tmp/narration.wav" "$out" "$tmp/range.wav" "$tmp/market.wav" "$tmp/temple.wav" <<'PY'
 import array, math, random, sys, wave
 
 RATE = 16000
@@ -154,7 +164,34 @@ def click():
     total = int(0.05 * RATE)
     return [9000 * math.exp(-60 * n / RATE) * math.sin(2 * math.pi * 1400 * n / RATE) for n in range(total)]
 
-src, out, range_src, market_src = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+def bell(seconds):
+    # A struck bell: a few inharmonic partials, each dying away at its own rate.
+    partials = [(392.0, 1.0, 1.2), (784.0 * 1.01, 0.5, 2.0), (1176.0 * 1.03, 0.35, 3.0), (1655.0, 0.2, 4.5)]
+    total = int(seconds * RATE)
+    out = []
+    for n in range(total):
+        t = n / RATE
+        attack = min(1.0, n / 40)
+        out.append(7000 * attack * sum(a * math.exp(-d * t) * math.sin(2 * math.pi * f * t) for f, a, d in partials))
+    return out
+
+def drone(seconds):
+    # A low hum with two slow tones and a far-off bell every few seconds; starts and ends
+    # quietly so it loops cleanly.
+    total = int(seconds * RATE)
+    out = [0.0] * total
+    for n in range(total):
+        t = n / RATE
+        fade = min(1.0, t / 0.5, (seconds - t) / 0.5)
+        out[n] = fade * (900 * math.sin(2 * math.pi * 110 * t) + 500 * math.sin(2 * math.pi * 165 * t + 0.6 * math.sin(2 * math.pi * 0.2 * t)))
+    far = bell(2.5)
+    for start in (1.0, 4.5):
+        s0 = int(start * RATE)
+        for k, v in enumerate(far):
+            if s0 + k < total: out[s0 + k] += 0.25 * v
+    return out
+
+src, out, range_src, market_src, temple_src = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
 write(out + "/garden_narration.wav", resample(src))
 write(out + "/range_narration.wav", resample(range_src))
 write(out + "/range_idle.wav", breeze(6.0, 11))
@@ -162,11 +199,14 @@ write(out + "/sling.wav", twang())
 write(out + "/shot.wav", pop())
 write(out + "/market_narration.wav", resample(market_src))
 write(out + "/market_idle.wav", bells(8.0, 5))
+write(out + "/temple_narration.wav", resample(temple_src))
+write(out + "/temple_idle.wav", drone(8.0))
+write(out + "/temple_bell.wav", bell(2.5))
 write(out + "/garden_idle.wav", chirps(6.0, 7))
 write(out + "/win.wav", chime([523.25, 659.25, 783.99], 1.2))
 write(out + "/click.wav", click())
 PY
 
-for f in garden_narration garden_idle range_narration range_idle sling shot market_narration market_idle win click; do
+for f in garden_narration garden_idle range_narration range_idle sling shot market_narration market_idle temple_narration temple_idle temple_bell win click; do
     echo "wrote content/sounds/$f.wav"
 done

@@ -45,6 +45,9 @@ public:
     void Back();
     // Switches the first-person controls on, whatever canMove says.
     void SetMove(bool canMove);
+    // Picks the mode before the start step: a scene that runs in both binds this to its
+    // ARSession's onAugmented.
+    void SetAR(bool augmented) { AR = augmented; }
 
     void OnCreate() override;
     void OnStart() override;

@@ -119,7 +119,8 @@ void RegisterVizTypes() {
         .Field("winText", &VizManager::winText)
         .Op("Spawn", &VizManager::Spawn)
         .Op("Back", &VizManager::Back)
-        .Op("SetMove", &VizManager::SetMove);
+        .Op("SetMove", &VizManager::SetMove)
+        .Op("SetAR", &VizManager::SetAR);
 
     registry.Register<CanvasManager>("CanvasManager")
         .Field("loadingCanvas", &CanvasManager::loadingCanvas)

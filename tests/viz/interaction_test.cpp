@@ -119,6 +119,27 @@ protected:
     std::vector<RigidBody*> walkers;
 };
 
+TEST_F(InteractionTest, SceneFilesNameEveryFieldAsTheScenesWriteThem) {
+    const struct {
+        const char* type;
+        std::vector<const char*> fields;
+    } cases[] = {
+        {"Interact", {"onStart", "onClick", "onTriggerEnter", "onTriggerExit", "onTriggerStay", "started"}},
+        {"AnimPlay", {"clickAnim", "proximityAnim", "destroyTimer"}},
+        {"Stand", {}},
+        {"StarRotation", {"speed"}},
+        {"Visualizer", {"rotateSensitivty", "zoomThreshold", "scaleSensitivity", "minScale", "maxScale", "initScale", "initRot"}},
+    };
+    for (const auto& c : cases) {
+        const TypeInfo* t = TypeRegistry::Global().Find(c.type);
+        ASSERT_NE(t, nullptr) << c.type;
+        std::vector<std::string> order;
+        t->ForEachField([&](const FieldInfo& f) { order.push_back(f.name); });
+        EXPECT_EQ(order, std::vector<std::string>(c.fields.begin(), c.fields.end())) << c.type;
+        EXPECT_TRUE(t->factory) << c.type;
+    }
+}
+
 // --- Interact ---
 
 TEST_F(InteractionTest, InteractRunsOnStartOnceInItsFirstFrame) {

@@ -35,7 +35,7 @@ TEST(VizTypes, EveryFieldAndOperationIsRegistered) {
           "mouseScaleSensitivity", "minScale", "maxScale", "AR", "controller", "displayText", "mobileObjects",
           "computerObjects", "canvasScript", "screenScript", "controls", "moveScript", "jumpScript", "lookScript",
           "joystickScripts", "initScale", "startTime", "winText"},
-         {"Spawn", "Back", "SetMove"}},
+         {"Spawn", "Back", "SetMove", "SetAR"}},
         {"CanvasManager", nullptr,
          {"loadingCanvas", "placingCanvas", "vizCanvas", "replayButton", "vizShow", "gameSelect", "levelSelect",
           "gamesContainer", "levelsContainer", "icon", "objectiveText", "defaultObjective", "distance", "keyed",

@@ -187,7 +187,12 @@ def player(start):
             {"name": "Speed", "type": "float"}, {"name": "Jump", "type": "int"},
             {"name": "Throw", "type": "int"}, {"name": "Shoot", "type": "trigger"},
             {"name": "GarudaPowerUp", "type": "bool"}],
-         "states": ["Idle", "Run", "Jump", "Throw"]},
+         "states": ["Idle", "Run", "Jump", "Throw"],
+         # The throw: the right arm swings back over the shoulder and forward again.
+         "clips": [{"name": "Throw", "parameter": "Shoot", "length": 0.6, "tracks": [
+             {"path": "Right arm", "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.15, "value": [-150, 0, 0]},
+                                                {"time": 0.35, "value": [-60, 0, 0]},
+                                                {"time": 0.6, "value": [0, 0, 0]}]}]}]},
         {"type": "PlayerMovement", "RunSpeed": 6, "anim": ref("player", "Animator"),
          "JumpButton": ref("jump", "FixedButton"), "jumpRange": [0, 1, 0], "jumpForce": 5.5,
          "LJoystick": ref("moveArea", "FloatingJoystick"), "GarudGravity": 3,

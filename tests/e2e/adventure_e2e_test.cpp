@@ -101,6 +101,9 @@ TEST(AdventureRun, FromTheHomeScreenToTheWinCanvas) {
     EXPECT_LT(counterMid["CollectedPots"].get<int>(), 8);
     EXPECT_GT(counterMid["Score"].get<int>(), 0);
     EXPECT_EQ(TextOf(turned, "HUD/Counts/Collected"), std::to_string(counterMid["CollectedPots"].get<int>()));
+    // Half a second after the last throw the arm is still on its way down from the swing.
+    EXPECT_NE(Object(turned, "Player/Right arm")["rotation"], Object(turned, "Player")["rotation"]);
+    EXPECT_EQ(Object(ran, "Player/Right arm")["rotation"], Object(ran, "Player")["rotation"]) << "at rest before";
 
     // The level's target of eight reached: the win canvas is open.
     const json& counter = Component(Object(won, "GameController"), "ScoreCounter");

@@ -22,9 +22,8 @@
 
 #include "adventure/hit_object.hpp"
 #include "adventure/score_counter.hpp"
+#include "app/all_types.hpp"
 #include "app/command_line.hpp"
-#include "app/engine_types.hpp"
-#include "app/game_types.hpp"
 #include "app/headless_runner.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
@@ -83,8 +82,7 @@ void BuildField(engine::Scene& s, int pots) {
 // The engine `sprout --headless` runs; without UI routing when asked, to show what the
 // pots and their bodies cost apart from the UI's pass over every object.
 std::unique_ptr<engine::Engine> FieldEngine(int pots, bool withUi = true) {
-    app::RegisterEngineTypes();
-    app::RegisterGameTypes();
+    app::RegisterAllTypes();
     app::Options options;
     options.mode = app::Options::Mode::Headless;
     auto e = std::make_unique<engine::Engine>(0);

@@ -8,20 +8,17 @@
 #include <memory>
 
 #include "minigames/fps_shooter_manager.hpp"
-#include "minigames/minigame_types.hpp"
 #include "minigames/shooter_fruit.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/input/input.hpp"
-#include "platform/media/media_types.hpp"
 #include "platform/media/particle_burst.hpp"
 #include "platform/physics/box_collider.hpp"
-#include "platform/physics/camera_types.hpp"
-#include "platform/physics/physics_types.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "viz/level.hpp"
 
 namespace {
@@ -52,10 +49,7 @@ struct Field {
 };
 
 Field MakeField() {
-    RegisterPhysicsTypes();
-    RegisterMediaTypes();
-    RegisterCameraTypes();
-    game::RegisterMinigameTypes();
+    engine::RegisterQueuedTypes();
     Field f;
     f.engine = std::make_unique<Engine>(1);
     Engine& e = *f.engine;

@@ -18,9 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/all_types.hpp"
 #include "app/command_line.hpp"
-#include "app/engine_types.hpp"
-#include "app/game_types.hpp"
 #include "app/headless_runner.hpp"
 #include "app/ui_script_targets.hpp"
 #include "platform/core/engine.hpp"
@@ -68,8 +67,7 @@ constexpr const char* kMoveStick = "Manager/Canvas/Move Stick";
 // A headless engine as `sprout --headless` builds it, in `scene` (empty: a scene with
 // no objects).
 std::unique_ptr<engine::Engine> HeadlessEngine(const std::string& scene) {
-    app::RegisterEngineTypes();
-    app::RegisterGameTypes();
+    app::RegisterAllTypes();
     app::AddUiScriptTargets();
     app::Options options;
     options.mode = app::Options::Mode::Headless;

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <set>
 
+#include "app/all_types.hpp"
 #include "app/content_dir.hpp"
-#include "app/engine_types.hpp"
-#include "app/game_types.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
 
@@ -26,8 +25,7 @@ int RunCheck(const Options& options) {
         content = *found;
     }
 
-    RegisterEngineTypes();
-    RegisterGameTypes();
+    RegisterAllTypes();
     // The problems come back as values; the log would only repeat them.
     engine::Engine scratch;
     scratch.log().Capture();

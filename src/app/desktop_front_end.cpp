@@ -9,14 +9,13 @@
 
 #include <SDL.h>
 
+#include "app/all_types.hpp"
 #include "app/content_dir.hpp"
 #include "app/desktop_audio.hpp"
 #include "app/desktop_rumble.hpp"
 #include "app/desktop_input.hpp"
 #include "app/desktop_screenshot.hpp"
 #include "app/desktop_window.hpp"
-#include "app/engine_types.hpp"
-#include "app/game_types.hpp"
 #include "app/headless_runner.hpp"
 #include "app/input_script.hpp"
 #include "app/script_player.hpp"
@@ -130,8 +129,7 @@ int RunDesktop(const Options& given) {
     SdlSession sdl;
     std::unique_ptr<DesktopWindow> window;  // outlives the engine, whose renderer draws into it
 
-    RegisterEngineTypes();
-    RegisterGameTypes();
+    RegisterAllTypes();
     AddUiScriptTargets();
     options.content = content;
     engine::Engine engine(options.seed);

@@ -9,12 +9,11 @@
 #include <sstream>
 
 
-#include "app/text_file.hpp"
+#include "app/all_types.hpp"
 #include "app/content_dir.hpp"
-#include "app/engine_types.hpp"
-#include "app/game_types.hpp"
 #include "app/input_script.hpp"
 #include "app/script_player.hpp"
+#include "app/text_file.hpp"
 #include "app/ui_script_targets.hpp"
 #include "platform/analytics/analytics.hpp"
 #include "platform/ar/ar_mode.hpp"
@@ -155,8 +154,7 @@ int RunHeadless(const Options& options) {
         }
     }
 
-    RegisterEngineTypes();
-    RegisterGameTypes();
+    RegisterAllTypes();
     AddUiScriptTargets();
     Options resolved = options;
     resolved.content = content;

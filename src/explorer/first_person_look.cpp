@@ -3,11 +3,25 @@
 #include <cmath>
 
 #include "platform/core/engine.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "shell/prefs.hpp"
 
 namespace game {
 
 using namespace engine;
+
+SPROUT_REGISTER_TYPE(FirstPersonLook, engine::Component, "FirstPersonLook");
+
+void FirstPersonLook::Describe(engine::TypeBuilder<FirstPersonLook>& type) {
+    type.Field("character", &FirstPersonLook::character)
+        .Field("currentMouseLook", &FirstPersonLook::currentMouseLook)
+        .Field("appliedMouseDelta", &FirstPersonLook::appliedMouseDelta)
+        .Field("controls", &FirstPersonLook::controls)
+        .Field("sensitivity", &FirstPersonLook::sensitivity)
+        .Field("smoothing", &FirstPersonLook::smoothing)
+        .Field("canMove", &FirstPersonLook::canMove)
+        .Op("Prepare", &FirstPersonLook::Prepare);
+}
 
 void FirstPersonLook::OnStart() {
     Prepare();
@@ -18,7 +32,7 @@ void FirstPersonLook::OnStart() {
 
 void FirstPersonLook::Prepare() {
     FPSControls* found = scene().FindFirst<FPSControls>();
-    controls = found ? found->refAs<FPSControls>() : Ref<FPSControls>();
+    controls = engine::RefOf(found);
     currentMouseLook = Vec2(0.0f);
     sensitivity = found ? found->lookSensitivity * Prefs(engine()).GetFloat("sensitivity") * 2.0f : 0.0f;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "explorer/fps_controls.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
-#include "explorer/fps_controls.hpp"
 
 namespace game {
 
@@ -23,6 +23,8 @@ public:
     // The start step, also run by the walker's Reset: finds the controls, zeroes the look
     // angles and sets the sensitivity from the stored setting with the factor 2.
     void Prepare();
+
+    static void Describe(engine::TypeBuilder<FirstPersonLook>& type);
 
     void OnStart() override;
 };

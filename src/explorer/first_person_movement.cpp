@@ -2,12 +2,25 @@
 
 #include <cmath>
 
-#include "platform/core/engine.hpp"
 #include "explorer/first_person_look.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace game {
 
 using namespace engine;
+
+SPROUT_REGISTER_TYPE(FirstPersonMovement, engine::Component, "FirstPersonMovement");
+
+void FirstPersonMovement::Describe(engine::TypeBuilder<FirstPersonMovement>& type) {
+    type.Field("speed", &FirstPersonMovement::speed)
+        .Field("canMove", &FirstPersonMovement::canMove)
+        .Field("character", &FirstPersonMovement::character)
+        .Field("startPos", &FirstPersonMovement::startPos)
+        .Field("startRot", &FirstPersonMovement::startRot)
+        .Field("cameraStartRot", &FirstPersonMovement::cameraStartRot)
+        .Op("Reset", &FirstPersonMovement::Reset);
+}
 
 namespace {
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -33,7 +46,7 @@ void FirstPersonMovement::OnStart() {
                              "': the body has no view object (first child)");
 
     ThirdPersonCharacter* found = scene().FindFirst<ThirdPersonCharacter>();
-    character = found ? found->refAs<ThirdPersonCharacter>() : Ref<ThirdPersonCharacter>();
+    character = engine::RefOf(found);
     if (!found) return;
     Transform* holder = transform().GetChild(1);
     if (!holder) {

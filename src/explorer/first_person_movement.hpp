@@ -1,8 +1,8 @@
 #pragma once
 
+#include "explorer/third_person_character.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
-#include "explorer/third_person_character.hpp"
 
 namespace game {
 
@@ -28,6 +28,8 @@ public:
     // The view object (first child) and its look, or null.
     engine::Transform* view() const;
     FirstPersonLook* look() const;
+
+    static void Describe(engine::TypeBuilder<FirstPersonMovement>& type);
 
     void OnStart() override;
 

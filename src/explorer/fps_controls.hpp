@@ -12,6 +12,9 @@ public:
     float jumpStrength = 0;     // multiplier of the jump force
     float lookSensitivity = 0;  // base turning rate, times the stored "sensitivity"
     float lookSmoothing = 0;    // look smoothing in frames; meaningful from 1 up
+
+    static void Describe(engine::TypeBuilder<FPSControls>& type);
+
 };
 
 }  // namespace game

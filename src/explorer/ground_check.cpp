@@ -2,10 +2,18 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace game {
 
 using namespace engine;
+
+SPROUT_REGISTER_TYPE(GroundCheck, engine::Component, "GroundCheck");
+
+void GroundCheck::Describe(engine::TypeBuilder<GroundCheck>& type) {
+    type.Field("maxGroundDistance", &GroundCheck::maxGroundDistance)
+        .Field("isGrounded", &GroundCheck::isGrounded);
+}
 
 GroundCheck& GroundCheck::Create(GameObject& parent) {
     Scene& scene = parent.scene();

@@ -18,6 +18,8 @@ public:
     // One ray straight down from this object on every layer but "Ignore Raycast".
     void Test();
 
+    static void Describe(engine::TypeBuilder<GroundCheck>& type);
+
     void OnLateFrame() override;
 };
 

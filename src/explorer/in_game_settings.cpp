@@ -4,11 +4,26 @@
 #include <string>
 
 #include "platform/core/engine.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "shell/prefs.hpp"
 
 namespace game {
 
 using namespace engine;
+
+SPROUT_REGISTER_TYPE(InGameSettings, engine::Component, "InGameSettings");
+
+void InGameSettings::Describe(engine::TypeBuilder<InGameSettings>& type) {
+    type.Field("senSlider", &InGameSettings::senSlider)
+        .Field("sliderVal", &InGameSettings::sliderVal)
+        .Field("personLook", &InGameSettings::personLook)
+        .Field("controls", &InGameSettings::controls)
+        .Field("panel", &InGameSettings::panel)
+        .Field("crossHair", &InGameSettings::crossHair)
+        .Op("UpdateSlider", &InGameSettings::UpdateSlider)
+        .Op("OpenSettingPanel", &InGameSettings::OpenSettingPanel)
+        .Op("CloseSettings", &InGameSettings::CloseSettings);
+}
 
 namespace {
 // value x 10 with the fraction dropped, in decimal.
@@ -22,9 +37,9 @@ std::string TenthsText(float value) {
 
 void InGameSettings::OnStart() {
     FPSControls* c = scene().FindFirst<FPSControls>();
-    controls = c ? c->refAs<FPSControls>() : Ref<FPSControls>();
+    controls = engine::RefOf(c);
     FirstPersonLook* l = scene().FindFirst<FirstPersonLook>();
-    personLook = l ? l->refAs<FirstPersonLook>() : Ref<FirstPersonLook>();
+    personLook = engine::RefOf(l);
 
     const std::string where = "InGameSettings on '" + gameObject().path() + "': ";
     if (!c) engine().log().Error(where + "the scene has no FPSControls");

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "explorer/first_person_look.hpp"
+#include "explorer/fps_controls.hpp"
 #include "platform/core/component.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
-#include "explorer/first_person_look.hpp"
-#include "explorer/fps_controls.hpp"
 
 namespace game {
 
@@ -22,6 +22,8 @@ public:
     void UpdateSlider();
     void OpenSettingPanel();
     void CloseSettings();
+
+    static void Describe(engine::TypeBuilder<InGameSettings>& type);
 
     void OnStart() override;
 };

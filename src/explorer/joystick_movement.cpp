@@ -3,26 +3,32 @@
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/rigid_body.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace game {
 
 using namespace engine;
 
-namespace {
-template <class T>
-Ref<T> RefTo(T* t) {
-    return t ? t->template refAs<T>() : Ref<T>();
+SPROUT_REGISTER_TYPE(JoystickMovement, engine::Component, "JoystickMovement");
+
+void JoystickMovement::Describe(engine::TypeBuilder<JoystickMovement>& type) {
+    type.Field("joystickType", &JoystickMovement::joystickType)
+        .Field("joystick", &JoystickMovement::joystick)
+        .Field("moveScript", &JoystickMovement::moveScript)
+        .Field("lookScript", &JoystickMovement::lookScript)
+        .Field("alphaValue", &JoystickMovement::alphaValue)
+        .Op("SetCursor", &JoystickMovement::SetCursor)
+        .Op("UnlockCursor", &JoystickMovement::UnlockCursor);
 }
-}  // namespace
 
 void JoystickMovement::FindPartners() {
-    moveScript = RefTo(scene().FindFirst<FirstPersonMovement>());
-    lookScript = RefTo(scene().FindFirst<FirstPersonLook>());
+    moveScript = RefOf(scene().FindFirst<FirstPersonMovement>());
+    lookScript = RefOf(scene().FindFirst<FirstPersonLook>());
 }
 
 void JoystickMovement::OnStart() {
-    joystick = RefTo(GetComponent<Joystick>());
-    alphaValue = RefTo(GetComponent<CanvasGroup>());
+    joystick = RefOf(GetComponent<Joystick>());
+    alphaValue = RefOf(GetComponent<CanvasGroup>());
     FindPartners();
 
     const std::string where = "JoystickMovement on '" + gameObject().path() + "': ";

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <span>
 
+#include "explorer/first_person_look.hpp"
+#include "explorer/first_person_movement.hpp"
 #include "platform/core/component.hpp"
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/joystick.hpp"
 #include "platform/ui/pointer_handler.hpp"
-#include "explorer/first_person_look.hpp"
-#include "explorer/first_person_movement.hpp"
 
 namespace game {
 
@@ -32,6 +32,8 @@ public:
     // kinematic when it is false.
     void SetCursor(bool canMove);
     void UnlockCursor();
+
+    static void Describe(engine::TypeBuilder<JoystickMovement>& type);
 
     void OnStart() override;
     void OnFrame() override;

@@ -2,10 +2,22 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/media/audio_source.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace game {
 
 using namespace engine;
+
+SPROUT_REGISTER_TYPE(Jump, engine::Component, "Jump");
+
+void Jump::Describe(engine::TypeBuilder<Jump>& type) {
+    type.Field("groundCheck", &Jump::groundCheck)
+        .Field("rigidbody", &Jump::rigidbody)
+        .Field("jumpStrength", &Jump::jumpStrength)
+        .Field("canMove", &Jump::canMove)
+        .Field("moveScript", &Jump::moveScript)
+        .Op("JumpEvent", &Jump::JumpEvent);
+}
 
 GroundCheck* Jump::FindGroundCheck() const {
     for (Transform* child : transform().children())
@@ -22,9 +34,9 @@ GroundCheck& Jump::SetUpGroundCheck() {
 
 void Jump::OnStart() {
     RigidBody* body = GetComponent<RigidBody>();
-    rigidbody = body ? body->refAs<RigidBody>() : Ref<RigidBody>();
+    rigidbody = engine::RefOf(body);
     FirstPersonMovement* walker = GetComponent<FirstPersonMovement>();
-    moveScript = walker ? walker->refAs<FirstPersonMovement>() : Ref<FirstPersonMovement>();
+    moveScript = engine::RefOf(walker);
 
     const std::string where = "Jump on '" + gameObject().path() + "': ";
     if (!body) engine().log().Error(where + "no RigidBody on the body; it cannot jump");
@@ -43,7 +55,7 @@ void Jump::JumpEvent() {
     if (!body) return;
 
     body->AddForce(Vec3(0.0f, 100.0f * jumpStrength, 0.0f), ForceMode::Force);
-    Jumped.Raise();
+    jumped.Raise();
     if (AudioSource* sound = GetComponent<AudioSource>()) sound->Play();
     if (FirstPersonMovement* walker = moveScript.get())
         if (ThirdPersonCharacter* c = walker->character.get()) c->SetJump();

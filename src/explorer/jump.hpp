@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/component.hpp"
-#include "platform/physics/rigid_body.hpp"
 #include "explorer/first_person_movement.hpp"
 #include "explorer/ground_check.hpp"
 #include "explorer/signal.hpp"
+#include "platform/core/component.hpp"
+#include "platform/physics/rigid_body.hpp"
 
 namespace game {
 
@@ -14,7 +14,7 @@ public:
     engine::Ref<GroundCheck> groundCheck;
     engine::Ref<engine::RigidBody> rigidbody;
     float jumpStrength = 0;
-    Signal Jumped;  // raised after every jump
+    Signal jumped;  // raised after every jump
     bool canMove = false;  // JumpEvent does nothing while false
     engine::Ref<FirstPersonMovement> moveScript;
 
@@ -23,6 +23,8 @@ public:
     // Scene building: uses the GroundCheck among the body's descendants, or makes one
     // with GroundCheck::Create, and stores it in groundCheck.
     GroundCheck& SetUpGroundCheck();
+
+    static void Describe(engine::TypeBuilder<Jump>& type);
 
     void OnStart() override;
 

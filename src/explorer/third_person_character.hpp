@@ -17,6 +17,9 @@ public:
 
     void SetWalk(bool state);
     void SetJump();
+
+    static void Describe(engine::TypeBuilder<ThirdPersonCharacter>& type);
+
 };
 
 }  // namespace game

@@ -2,14 +2,25 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace game {
 
 using namespace engine;
 
+SPROUT_REGISTER_TYPE(Zoom, engine::Component, "Zoom");
+
+void Zoom::Describe(engine::TypeBuilder<Zoom>& type) {
+    type.Field("sensitivity", &Zoom::sensitivity)
+        .Field("camera", &Zoom::camera)
+        .Field("defaultFOV", &Zoom::defaultFOV)
+        .Field("maxZoom", &Zoom::maxZoom)
+        .Field("zoomAmount", &Zoom::zoomAmount);
+}
+
 void Zoom::OnCreate() {
     Camera* own = GetComponent<Camera>();
-    camera = own ? own->refAs<Camera>() : Ref<Camera>();
+    camera = engine::RefOf(own);
 }
 
 void Zoom::OnStart() {

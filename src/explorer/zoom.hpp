@@ -15,6 +15,8 @@ public:
     float maxZoom = 15;
     float zoomAmount = 0;  // 0 no zoom .. 1 full zoom
 
+    static void Describe(engine::TypeBuilder<Zoom>& type);
+
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;

@@ -17,7 +17,7 @@ void Coin::Describe(engine::TypeBuilder<Coin>& type) {
 
 void Coin::OnStart() {
     CoinManager* found = scene().FindFirst<CoinManager>();
-    manager = found ? found->refAs<CoinManager>() : engine::Ref<CoinManager>();
+    manager = engine::RefOf(found);
 }
 
 void Coin::OnTap() {

@@ -111,7 +111,7 @@ void TreasureManager::HandleTap() {
     if (engine::IsPointerOverUI(engine())) return;
     if (const engine::GameObject* burst = particles.get())
         engine::Instantiate(*burst, hit.point, engine::Quat(1, 0, 0, 0));
-    if (ScreenManager* screen = screenScript.get()) screen->Vibrate();
+    if (ScreenManager* screen = screenScript_.get()) screen->Vibrate();
     Collect(hit.gameObject);
 }
 
@@ -203,7 +203,7 @@ void TreasureManager::PlaceHint() {
     const engine::GameObject* target = hintFruit.get();
     engine::Camera* cam = engine::Camera::main(engine());
     if (!marker || !target || !cam) return;
-    const bool portrait = screenScript.get() ? screenScript.get()->portrait : false;
+    const bool portrait = screenScript_.get() ? screenScript_.get()->portrait : false;
     const engine::Vec2 reference = portrait ? engine::Vec2(1080, 1920) : engine::Vec2(1920, 1080);
     engine::Vec2 canvasSize = reference;
     if (engine::UiSystem* ui = engine::UiSystem::Of(engine()); ui && gameCanvas.get())

@@ -2,9 +2,20 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/net/web_request.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "services/network_utils.hpp"
 
 namespace game {
+
+SPROUT_REGISTER_TYPE(ConnectivityMonitor, engine::Component, "ConnectivityMonitor");
+
+void ConnectivityMonitor::Describe(engine::TypeBuilder<ConnectivityMonitor>& type) {
+    type.Property("pIsConnectedToInternet", &ConnectivityMonitor::connectedValue,
+        &ConnectivityMonitor::SetConnectedValue)
+        .Field("mHasConnection", &ConnectivityMonitor::hasConnection)
+        .Field("_CheckInterval", &ConnectivityMonitor::checkInterval)
+        .Field("m_ConnectionURL", &ConnectivityMonitor::connectionUrl);
+}
 
 void ConnectivityMonitor::OnStart() {
     SetConnected(NetworkUtils::IsNetworkAvailable(engine()));
@@ -15,20 +26,20 @@ void ConnectivityMonitor::OnStart() {
 engine::Routine ConnectivityMonitor::Probe() {
     for (;;) {
         {
-            engine::WebRequest request = engine::WebRequest::Get(engine(), m_ConnectionURL);
+            engine::WebRequest request = engine::WebRequest::Get(engine(), connectionUrl);
             co_await engine::Until(request.completion());
             // An HTTP error status is still a reply: the network works.
             SetConnected(!request.networkError() && NetworkUtils::IsNetworkAvailable(engine()));
         }
-        co_await engine::Seconds(_CheckInterval);
+        co_await engine::Seconds(checkInterval);
     }
 }
 
 void ConnectivityMonitor::OnLateFrame() {
     if (connected_ && !NetworkUtils::IsNetworkAvailable(engine())) SetConnected(false);
-    if (mHasConnection != connected_) {
-        mHasConnection = connected_;
-        if (!NetworkStatus.empty()) NetworkStatus.Invoke(connected_);
+    if (hasConnection != connected_) {
+        hasConnection = connected_;
+        if (!networkStatus.empty()) networkStatus.Invoke(connected_);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/options_screen.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/ui/image.hpp"
 #include "shell/prefs.hpp"
 
@@ -8,9 +9,24 @@ namespace game {
 
 using namespace engine;
 
+SPROUT_REGISTER_TYPE(OptionsScreen, engine::Component, "OptionsScreen");
+
+void OptionsScreen::Describe(engine::TypeBuilder<OptionsScreen>& type) {
+    type.Field("sensitivitySlider", &OptionsScreen::sensitivitySlider)
+        .Field("sensitivityText", &OptionsScreen::sensitivityText)
+        .Field("soundText", &OptionsScreen::soundText)
+        .Field("crossLine", &OptionsScreen::crossLine)
+        .Field("SoundOffImg", &OptionsScreen::soundOffImg)
+        .Field("SoundOnImg", &OptionsScreen::soundOnImg)
+        .Field("screenScript", &OptionsScreen::screenScript)
+        .Op("ChangeSensitivity", &OptionsScreen::ChangeSensitivity)
+        .Op("SoundOn", &OptionsScreen::SoundOn)
+        .Op("SoundOff", &OptionsScreen::SoundOff);
+}
+
 void OptionsScreen::OnStart() {
     ScreenManager* own = GetComponent<ScreenManager>();
-    screenScript = own ? own->refAs<ScreenManager>() : Ref<ScreenManager>();
+    screenScript = engine::RefOf(own);
     UpdateSensitivityText();
     UpdateSoundImg();
 }
@@ -44,9 +60,9 @@ void OptionsScreen::UpdateSensitivityText() {
 void OptionsScreen::UpdateSoundImg() { ShowSound(Prefs(engine()).GetFloat("volume") == 1.0f); }
 
 void OptionsScreen::ShowSound(bool on) {
-    if (GameObject* onImg = SoundOnImg.get())
+    if (GameObject* onImg = soundOnImg.get())
         if (auto* image = onImg->GetComponent<Image>()) image->enabled = on;
-    if (GameObject* offImg = SoundOffImg.get()) offImg->SetActive(!on);
+    if (GameObject* offImg = soundOffImg.get()) offImg->SetActive(!on);
 }
 
 }  // namespace game

@@ -14,13 +14,15 @@ public:
     engine::Ref<engine::Text> sensitivityText;
     engine::Ref<engine::Text> soundText;
     engine::Ref<engine::GameObject> crossLine;
-    engine::Ref<engine::GameObject> SoundOffImg;
-    engine::Ref<engine::GameObject> SoundOnImg;
+    engine::Ref<engine::GameObject> soundOffImg;
+    engine::Ref<engine::GameObject> soundOnImg;
     engine::Ref<ScreenManager> screenScript;
 
     void ChangeSensitivity(float sensitivity);
     void SoundOn();
     void SoundOff();
+
+    static void Describe(engine::TypeBuilder<OptionsScreen>& type);
 
     void OnStart() override;
 

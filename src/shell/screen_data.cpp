@@ -2,6 +2,6 @@
 
 namespace game {
 
-int ScreenData::_currentLvl = 0;
+int ScreenData::currentLevel = 0;
 
 }  // namespace game

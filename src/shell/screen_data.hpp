@@ -4,7 +4,7 @@ namespace game {
 
 // Which carousel entry was tapped last; lives for the whole process.
 struct ScreenData {
-    static int _currentLvl;
+    static int currentLevel;
 };
 
 }  // namespace game

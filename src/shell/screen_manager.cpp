@@ -9,12 +9,30 @@
 #include "platform/input/input.hpp"
 #include "platform/media/audio_source.hpp"
 #include "platform/scenefile/instantiate.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "shell/clock_text.hpp"
 #include "shell/prefs.hpp"
 
 namespace game {
 
 using namespace engine;
+
+SPROUT_REGISTER_TYPE(ScreenManager, engine::Component, "ScreenManager");
+
+void ScreenManager::Describe(engine::TypeBuilder<ScreenManager>& type) {
+    type.Field("stars", &ScreenManager::stars)
+        .Field("canvas", &ScreenManager::canvas)
+        .Field("nameText", &ScreenManager::nameText)
+        .Field("emailText", &ScreenManager::emailText)
+        .Field("portrait", &ScreenManager::portrait)
+        .Op("StartLevel", &ScreenManager::StartLevel)
+        .Op("Reset", &ScreenManager::Reset)
+        .Op("Quit", &ScreenManager::Quit)
+        .Op("OpenSite", &ScreenManager::OpenSite)
+        .Op("Vibrate", &ScreenManager::Vibrate)
+        .Op("ButtonSound", &ScreenManager::ButtonSound)
+        .Op("UpdateSound", &ScreenManager::UpdateSound);
+}
 
 Vec2 ScreenManager::GetSize() const { return portrait ? Vec2(1080, 1920) : Vec2(1920, 1080); }
 

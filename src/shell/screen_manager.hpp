@@ -29,6 +29,8 @@ public:
     static std::string TimeToString(float time);
     void UpdateSound();
 
+    static void Describe(engine::TypeBuilder<ScreenManager>& type);
+
     void OnStart() override;
     void OnFrame() override;
 

@@ -5,6 +5,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scenefile/instantiate.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/ui/button.hpp"
 #include "shell/prefs.hpp"
 #include "shell/screen_data.hpp"
@@ -13,10 +14,30 @@ namespace game {
 
 using namespace engine;
 
+SPROUT_REGISTER_TYPE(Scroll, engine::Component, "Scroll");
+
+void Scroll::Describe(engine::TypeBuilder<Scroll>& type) {
+    type.Field("script", &Scroll::script)
+        .Field("sensitivity", &Scroll::sensitivity)
+        .Field("speed", &Scroll::speed)
+        .Field("snapDelay", &Scroll::snapDelay)
+        .Field("edgeError", &Scroll::edgeError)
+        .Field("distance", &Scroll::distance)
+        .Field("minScale", &Scroll::minScale)
+        .Field("maxScale", &Scroll::maxScale)
+        .Field("games", &Scroll::games)
+        .Field("viz", &Scroll::viz)
+        .Field("currentSelectedLevel", &Scroll::currentSelectedLevel)
+        .Field("_displayPos", &Scroll::displayPos_)
+        .Field("_pos", &Scroll::pos_)
+        .Field("prevPos", &Scroll::prevPos)
+        .Field("moved", &Scroll::moved);
+}
+
 int Scroll::childCount() const { return transform().childCount(); }
 
 void Scroll::SetDisplayPos(float p) {
-    _displayPos = p;
+    displayPos_ = p;
     Transform& row = transform();
     for (int i = 0; i < row.childCount(); ++i) {
         Transform* child = row.GetChild(i);
@@ -32,7 +53,7 @@ void Scroll::SetPos(float v) {
     float n = static_cast<float>(childCount());
     float low = distance * (1 - n) - edgeError;
     float high = edgeError;
-    _pos = low <= high ? Clamp(v, low, high) : high;
+    pos_ = low <= high ? Clamp(v, low, high) : high;
 }
 
 void Scroll::OnStart() {
@@ -52,7 +73,7 @@ void Scroll::OnStart() {
             if (Scroll* scroll = self.get()) scroll->CheckForLevelCenter(target.get());
         });
     }
-    float s = -distance * static_cast<float>(ScreenData::_currentLvl);
+    float s = -distance * static_cast<float>(ScreenData::currentLevel);
     SetDisplayPos(s);
     SetPos(s);
     moved = true;
@@ -61,23 +82,23 @@ void Scroll::OnStart() {
 
 void Scroll::OnFrame() {
     Input* input = Input::Of(engine());
-    SetDisplayPos(Lerp(_displayPos, _pos, speed * engine().time().deltaTime()));
+    SetDisplayPos(Lerp(displayPos_, pos_, speed * engine().time().deltaTime()));
     if (!input) return;
     bool touchBegan = false;
     for (const Touch& t : input->touches())
         if (t.phase == TouchPhase::Began) touchBegan = true;
     if (input->GetMouseButtonDown(0) || touchBegan) prevPos = input->mousePosition().x;
     bool held = input->GetMouseButton(0);  // touch 0 drives the primary button
-    if (!held && !moved && std::abs(_displayPos - _pos) <= 1 / snapDelay) EndDrag();
+    if (!held && !moved && std::abs(displayPos_ - pos_) <= 1 / snapDelay) EndDrag();
     if (held) {
-        SetPos(_pos + (input->mousePosition().x - prevPos) * sensitivity);
+        SetPos(pos_ + (input->mousePosition().x - prevPos) * sensitivity);
         moved = false;
     }
 }
 
 void Scroll::EndDrag() {
     float n = static_cast<float>(childCount());
-    float k = distance != 0 ? RoundHalfEven(_pos / distance) : 0;
+    float k = distance != 0 ? RoundHalfEven(pos_ / distance) : 0;
     k = Clamp(k, 1 - n, 0);
     SetPos(distance * k);
     moved = true;
@@ -93,7 +114,7 @@ void Scroll::CheckForLevelCenter(GameObject* obj) {
 Routine Scroll::MoveToCenter(Ref<GameObject> obj) {
     GameObject* entry = obj.get();
     if (!entry) co_return;
-    float startPos = _pos;
+    float startPos = pos_;
     float destinationPos = entry->transform().localPosition().x;
     SetPos(startPos - destinationPos);
     co_await NextFrame();
@@ -102,7 +123,7 @@ Routine Scroll::MoveToCenter(Ref<GameObject> obj) {
 void Scroll::Play(GameObject* obj) {
     if (!obj) return;
     int index = obj->transform().GetSiblingIndex();
-    ScreenData::_currentLvl = index;
+    ScreenData::currentLevel = index;
     if (std::abs(obj->transform().localPosition().x) > 10) return;
     if (index >= static_cast<int>(viz.size()) || viz[static_cast<std::size_t>(index)].empty()) return;
     const std::string& suffix = viz[static_cast<std::size_t>(index)];

@@ -24,10 +24,12 @@ public:
     std::vector<std::string> viz;
     engine::Ref<engine::GameObject> currentSelectedLevel;
 
-    float displayPos() const { return _displayPos; }
+    float displayPos() const { return displayPos_; }
     void SetDisplayPos(float p);  // lays the row out
-    float pos() const { return _pos; }
+    float pos() const { return pos_; }
     void SetPos(float v);         // clamps to the row's ends
+
+    static void Describe(engine::TypeBuilder<Scroll>& type);
 
     void OnStart() override;
     void OnFrame() override;
@@ -37,8 +39,8 @@ public:
     void CheckForLevelCenter(engine::GameObject* obj);
     void Play(engine::GameObject* obj);
 
-    float _displayPos = 0;
-    float _pos = 0;
+    float displayPos_ = 0;
+    float pos_ = 0;
     float prevPos = 0;
     bool moved = false;
 

@@ -1,9 +1,16 @@
 #include "shell/timer.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "shell/prefs.hpp"
 
 namespace game {
+
+SPROUT_REGISTER_TYPE(Timer, engine::Component, "Timer");
+
+void Timer::Describe(engine::TypeBuilder<Timer>& type) {
+    type.Field("script", &Timer::script).Field("skip", &Timer::skip);
+}
 
 void Timer::OnCreate() {
     ScreenManager* manager = script.get();

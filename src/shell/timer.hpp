@@ -11,6 +11,8 @@ public:
     engine::Ref<ScreenManager> script;
     bool skip = false;
 
+    static void Describe(engine::TypeBuilder<Timer>& type);
+
     void OnCreate() override;
 };
 

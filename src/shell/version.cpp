@@ -1,9 +1,12 @@
 #include "shell/version.hpp"
 
 #include "platform/device/application.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/ui/text.hpp"
 
 namespace game {
+
+SPROUT_REGISTER_TYPE(Version, engine::Component, "Version");
 
 void Version::OnStart() {
     auto* text = GetComponent<engine::Text>();

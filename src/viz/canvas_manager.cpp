@@ -3,6 +3,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/animator.hpp"
 #include "platform/scenefile/instantiate.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -14,22 +15,49 @@
 
 namespace game {
 
+SPROUT_REGISTER_TYPE(CanvasManager, engine::Component, "CanvasManager");
+
+void CanvasManager::Describe(engine::TypeBuilder<CanvasManager>& type) {
+    type.Field("loadingCanvas", &CanvasManager::loadingCanvas)
+        .Field("placingCanvas", &CanvasManager::placingCanvas)
+        .Field("vizCanvas", &CanvasManager::vizCanvas)
+        .Field("replayButton", &CanvasManager::replayButton)
+        .Field("vizShow", &CanvasManager::vizShow)
+        .Field("gameSelect", &CanvasManager::gameSelect)
+        .Field("levelSelect", &CanvasManager::levelSelect)
+        .Field("gamesContainer", &CanvasManager::gamesContainer)
+        .Field("levelsContainer", &CanvasManager::levelsContainer)
+        .Field("icon", &CanvasManager::icon)
+        .Field("objectiveText", &CanvasManager::objectiveText)
+        .Field("defaultObjective", &CanvasManager::defaultObjective)
+        .Field("distance", &CanvasManager::distance)
+        .Field("keyed", &CanvasManager::keyed)
+        .Actions("placedFunctions", &CanvasManager::placedFunctions)
+        .Field("vizScript", &CanvasManager::vizScript_)
+        .Field("screenScript", &CanvasManager::screenScript_)
+        .Field("index", &CanvasManager::index_)
+        .Op("Detected", &CanvasManager::Detected)
+        .Op("Rescan", &CanvasManager::Rescan)
+        .Op("Placed", &CanvasManager::Placed)
+        .Op("Active", &CanvasManager::Active)
+        .Op("Replay", &CanvasManager::Replay)
+        .Op("GameSelect", &CanvasManager::GameSelect)
+        .Op("LevelSelect", &CanvasManager::LevelSelect)
+        .Op("Play", &CanvasManager::Play)
+        .Op("Wait", &CanvasManager::Wait);
+}
+
 namespace {
 
 void Show(const engine::Ref<engine::GameObject>& o, bool active) {
     if (engine::GameObject* g = o.get()) g->SetActive(active);
 }
 
-template <class T>
-engine::Ref<T> RefTo(T* c) {
-    return c ? c->template refAs<T>() : engine::Ref<T>();
-}
-
 }  // namespace
 
 void CanvasManager::OnCreate() {
-    vizScript = RefTo(GetComponent<VizManager>());
-    screenScript = RefTo(GetComponent<ScreenManager>());
+    vizScript_ = engine::RefOf(GetComponent<VizManager>());
+    screenScript_ = engine::RefOf(GetComponent<ScreenManager>());
     Show(loadingCanvas, true);
     Show(placingCanvas, false);
     Show(vizCanvas, false);
@@ -37,7 +65,7 @@ void CanvasManager::OnCreate() {
 
 void CanvasManager::OnStart() {
     if (keyed) return;
-    VizManager* manager = vizScript.get();
+    VizManager* manager = vizScript_.get();
     engine::GameObject* container = gamesContainer.get();
     if (!manager || !container) return;
     const int n = static_cast<int>(manager->games.size());
@@ -87,7 +115,7 @@ void CanvasManager::Detected() {
 void CanvasManager::Rescan() {
     Show(placingCanvas, false);
     Show(loadingCanvas, true);
-    if (ScreenManager* screen = screenScript.get()) screen->Reset();
+    if (ScreenManager* screen = screenScript_.get()) screen->Reset();
 }
 
 void CanvasManager::Placed() {
@@ -106,7 +134,7 @@ void CanvasManager::Active() {
 }
 
 void CanvasManager::Replay() {
-    VizManager* manager = vizScript.get();
+    VizManager* manager = vizScript_.get();
     if (Viz* model = manager ? manager->viz.get() : nullptr)
         for (engine::Animator* a : model->gameObject().GetComponentsInChildren<engine::Animator>())
             if (a->enabled) a->Play("Base Layer.Start");
@@ -122,16 +150,16 @@ void CanvasManager::GameSelect() {
 }
 
 void CanvasManager::LevelSelect(engine::GameObject* obj) {
-    if (ScreenManager* screen = screenScript.get()) screen->ButtonSound();
+    if (ScreenManager* screen = screenScript_.get()) screen->ButtonSound();
     Show(vizShow, false);
     Show(gameSelect, false);
     Show(levelSelect, true);
-    VizManager* manager = vizScript.get();
+    VizManager* manager = vizScript_.get();
     engine::GameObject* container = levelsContainer.get();
     if (!obj || !manager || !container) return;
-    index = obj->transform().GetSiblingIndex();
-    if (index < 0 || index >= static_cast<int>(manager->games.size())) return;
-    Game* g = manager->games[static_cast<std::size_t>(index)].get();
+    index_ = obj->transform().GetSiblingIndex();
+    if (index_ < 0 || index_ >= static_cast<int>(manager->games.size())) return;
+    Game* g = manager->games[static_cast<std::size_t>(index_)].get();
     if (!g) return;
     const auto* picture = obj->GetComponent<engine::Image>();
     const std::string sprite = picture ? picture->sprite.path : "";
@@ -166,16 +194,16 @@ void CanvasManager::SendAnalyticsData(int level, const std::string& gameName) {
 }
 
 void CanvasManager::Play(Level* level) {
-    if (ScreenManager* screen = screenScript.get()) screen->ButtonSound();
+    if (ScreenManager* screen = screenScript_.get()) screen->ButtonSound();
     Show(vizCanvas, false);
-    VizManager* manager = vizScript.get();
-    if (manager && index >= 0 && index < static_cast<int>(manager->games.size()))
-        if (Game* g = manager->games[static_cast<std::size_t>(index)].get()) g->Play(level);
+    VizManager* manager = vizScript_.get();
+    if (manager && index_ >= 0 && index_ < static_cast<int>(manager->games.size()))
+        if (Game* g = manager->games[static_cast<std::size_t>(index_)].get()) g->Play(level);
     if (engine::Text* t = objectiveText.get()) t->text = level ? level->objective : defaultObjective;
 }
 
 void CanvasManager::Wait() {
-    VizManager* manager = vizScript.get();
+    VizManager* manager = vizScript_.get();
     Viz* model = manager ? manager->viz.get() : nullptr;
     if (!model) return;
     // One narration at a time: a replay starts it over.

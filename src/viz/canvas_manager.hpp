@@ -42,11 +42,12 @@ public:
     void Replay();
     void GameSelect();
 
+    static void Describe(engine::TypeBuilder<CanvasManager>& type);
+
     void OnCreate() override;
     void OnStart() override;
 
 private:
-    friend void RegisterVizTypes();
     void LevelSelect(engine::GameObject* obj);
     void SendAnalyticsData(int level, const std::string& gameName);
     void Play(Level* level);
@@ -56,9 +57,9 @@ private:
     engine::GameObject* MakeIcon(engine::GameObject& container, int i, int n, const std::string& sprite,
                                  const std::string& label);
 
-    engine::Ref<VizManager> vizScript;
-    engine::Ref<ScreenManager> screenScript;
-    int index = 0;
+    engine::Ref<VizManager> vizScript_;
+    engine::Ref<ScreenManager> screenScript_;
+    int index_ = 0;
     engine::RoutineHandle narration_;
 };
 

@@ -5,21 +5,50 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/exchange_sort.hpp"
 #include "platform/media/audio_source.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "shell/screen_manager.hpp"
 #include "viz/key.hpp"
 #include "viz/viz_manager.hpp"
 
 namespace game {
 
+SPROUT_REGISTER_TYPE(Game, engine::Component, "Game");
+
+void Game::Describe(engine::TypeBuilder<Game>& type) {
+    type.Field("gameIcon", &Game::gameIcon)
+        .Field("number", &Game::number)
+        .Field("gameName", &Game::gameName)
+        .Field("gameCanvas", &Game::gameCanvas)
+        .Field("winCanvas", &Game::winCanvas)
+        .Field("levelText", &Game::levelText)
+        .Field("mobileObjects", &Game::mobileObjects)
+        .Field("computerObjects", &Game::computerObjects)
+        .Field("isPlaying", &Game::isPlaying)
+        .Field("levels", &Game::levels)
+        .Field("currentLevel", &Game::currentLevel)
+        .Field("key", &Game::key)
+        .Field("currentIndex", &Game::currentIndex_)
+        .Field("vizScript", &Game::vizScript_)
+        .Field("screenScript", &Game::screenScript_)
+        .Field("winText", &Game::winText)
+        .Field("levelNumber", &Game::levelNumber)
+        .Field("vizCanvas", &Game::vizCanvas)
+        .Field("_collected", &Game::collected_)
+        .Op("Init", &Game::Init)
+        .Op("Prepare", &Game::Prepare)
+        .Op("Play", static_cast<void (Game::*)(int)>(&Game::Play))
+        .Op("Win", &Game::Win)
+        .Op("PostWin", &Game::PostWin)
+        .Op("Reset", &Game::Reset)
+        .Op("Back", &Game::Back)
+        .Op("NextButton", &Game::NextButton)
+        .Op("StartNextKey", &Game::StartNextKey);
+}
+
 namespace {
 
 void Show(const engine::Ref<engine::GameObject>& o, bool active) {
     if (engine::GameObject* g = o.get()) g->SetActive(active);
-}
-
-template <class T>
-engine::Ref<T> RefTo(T* c) {
-    return c ? c->template refAs<T>() : engine::Ref<T>();
 }
 
 void ShowAll(const std::vector<engine::Ref<engine::GameObject>>& objects, bool active) {
@@ -29,9 +58,9 @@ void ShowAll(const std::vector<engine::Ref<engine::GameObject>>& objects, bool a
 }  // namespace
 
 void Game::Init() {
-    currentIndex = 0;
-    vizScript = RefTo(scene().FindFirst<VizManager>());
-    screenScript = RefTo(scene().FindFirst<ScreenManager>());
+    currentIndex_ = 0;
+    vizScript_ = engine::RefOf(scene().FindFirst<VizManager>());
+    screenScript_ = engine::RefOf(scene().FindFirst<ScreenManager>());
     levels.clear();
     for (Level* l : gameObject().GetComponents<Level>()) levels.push_back(l->refAs<Level>());
     engine::ExchangeSort(levels, [](const engine::Ref<Level>& l) { return l.get() ? l.get()->number : 0; });
@@ -46,7 +75,7 @@ void Game::Prepare() {
 }
 
 void Game::Play(Level* level) {
-    currentLevel = level ? level->refAs<Level>() : engine::Ref<Level>();
+    currentLevel = engine::RefOf(level);
     levelNumber = level ? level->number : 0;
     Play();
 }
@@ -106,7 +135,7 @@ void Game::Reset() {
 
 void Game::Back() {
     Reset();
-    if (VizManager* v = vizScript.get()) v->Back();
+    if (VizManager* v = vizScript_.get()) v->Back();
 }
 
 bool Game::Collect(engine::GameObject* collectedObj, bool collect) {
@@ -136,7 +165,7 @@ void Game::StartNextKey() {
 }
 
 void Game::SetCollected(int value) {
-    _collected = value;
+    collected_ = value;
     Level* level = currentLevel.get();
     if (isPlaying && level && value == static_cast<int>(level->objects.size())) Win();
 }

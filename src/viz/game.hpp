@@ -31,10 +31,12 @@ public:
     engine::Ref<Level> currentLevel;
     engine::Ref<Key> key;
 
+    static void Describe(engine::TypeBuilder<Game>& type);
+
 protected:
-    int currentIndex = 0;
-    engine::Ref<VizManager> vizScript;
-    engine::Ref<ScreenManager> screenScript;
+    int currentIndex_ = 0;
+    engine::Ref<VizManager> vizScript_;
+    engine::Ref<ScreenManager> screenScript_;
 
 public:
     engine::Ref<engine::Text> winText;
@@ -71,15 +73,14 @@ protected:
     Game() = default;
 
     // The objects collected in the current level; writing it runs the win test.
-    int collected() const { return _collected; }
+    int collected() const { return collected_; }
     void SetCollected(int value);
 
     // Shows or hides every object of every level.
     void SetAllLevelObjects(bool active);
 
 private:
-    friend void RegisterVizTypes();
-    int _collected = 0;
+    int collected_ = 0;
 };
 
 }  // namespace game

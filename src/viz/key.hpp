@@ -25,13 +25,14 @@ public:
     // The key's level has been won (run by the game's win): the sequence collects it.
     void CompleteGame();
     // Whether the key's level has been won since the key last started.
-    bool Win() const { return completed; }
+    bool Win() const { return completed_; }
     // Moves on after a won level: closes the game's canvases and starts the next key.
     void StartNextKey();
 
+    static void Describe(engine::TypeBuilder<Key>& type);
+
 private:
-    friend void RegisterVizTypes();
-    bool completed = false;
+    bool completed_ = false;
 };
 
 }  // namespace game

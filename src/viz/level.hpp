@@ -13,6 +13,9 @@ public:
     int number = 0;
     std::string objective;
     std::vector<engine::Ref<engine::GameObject>> objects;
+
+    static void Describe(engine::TypeBuilder<Level>& type);
+
 };
 
 }  // namespace game

@@ -21,6 +21,9 @@ public:
     // button; after entryTime seconds of scaled time shows the button again and plays
     // the idle sound. Ends early, changing nothing more, if this model is removed.
     engine::Routine Wait(engine::Ref<engine::GameObject> replayButton);
+
+    static void Describe(engine::TypeBuilder<Viz>& type);
+
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "platform/core/exchange_sort.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "shell/screen_manager.hpp"
 #include "viz/canvas_manager.hpp"
 #include "viz/game.hpp"
@@ -18,14 +19,38 @@
 
 namespace game {
 
-namespace {
+SPROUT_REGISTER_TYPE(VizManager, engine::Component, "VizManager");
 
-template <class T>
-engine::Ref<T> RefTo(T* c) {
-    return c ? c->template refAs<T>() : engine::Ref<T>();
+void VizManager::Describe(engine::TypeBuilder<VizManager>& type) {
+    type.Field("viz", &VizManager::viz)
+        .Field("spawned", &VizManager::spawned)
+        .Field("games", &VizManager::games)
+        .Field("rotateSensitivty", &VizManager::rotateSensitivity)
+        .Field("scrollSensitivity", &VizManager::scrollSensitivity)
+        .Field("scaleSensitivity", &VizManager::scaleSensitivity)
+        .Field("mouseScaleSensitivity", &VizManager::mouseScaleSensitivity)
+        .Field("minScale", &VizManager::minScale)
+        .Field("maxScale", &VizManager::maxScale)
+        .Field("AR", &VizManager::ar)
+        .Field("controller", &VizManager::controller)
+        .Field("displayText", &VizManager::displayText)
+        .Field("mobileObjects", &VizManager::mobileObjects)
+        .Field("computerObjects", &VizManager::computerObjects)
+        .Field("canvasScript", &VizManager::canvasScript_)
+        .Field("screenScript", &VizManager::screenScript_)
+        .Field("controls", &VizManager::controls_)
+        .Field("moveScript", &VizManager::moveScript_)
+        .Field("jumpScript", &VizManager::jumpScript_)
+        .Field("lookScript", &VizManager::lookScript_)
+        .Field("joystickScripts", &VizManager::joystickScripts_)
+        .Field("initScale", &VizManager::initScale_)
+        .Field("startTime", &VizManager::startTime_)
+        .Field("winText", &VizManager::winText_)
+        .Op("Spawn", &VizManager::Spawn)
+        .Op("Back", &VizManager::Back)
+        .Op("SetMove", &VizManager::SetMove)
+        .Op("SetAR", &VizManager::SetAR);
 }
-
-}  // namespace
 
 void VizManager::OnCreate() {
     games.clear();
@@ -38,44 +63,44 @@ void VizManager::OnCreate() {
 }
 
 void VizManager::OnStart() {
-    canvasScript = RefTo(GetComponent<CanvasManager>());
-    screenScript = RefTo(GetComponent<ScreenManager>());
-    viz = RefTo(scene().FindFirst<Viz>());
+    canvasScript_ = engine::RefOf(GetComponent<CanvasManager>());
+    screenScript_ = engine::RefOf(GetComponent<ScreenManager>());
+    viz = engine::RefOf(scene().FindFirst<Viz>());
     Viz* model = viz.get();
     if (!model) {
         engine().log().Error("VizManager on '" + gameObject().path() + "': the scene has no Viz");
         return;
     }
     model->gameObject().SetActive(false);
-    initScale = model->transform().localScale().x;
+    initScale_ = model->transform().localScale().x;
     spawned = false;
     if (auto* device = engine::Device::Of(engine())) device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
 
     engine::GameObject* viewer = controller.get();
-    if (AR) {
+    if (ar) {
         if (viewer) viewer->transform().SetLocalScale(engine::Vec3(model->scale));
         return;
     }
     if (viewer) viewer->transform().SetLocalScale(viewer->transform().localScale() * model->scale);
 
-    controls = RefTo(scene().FindFirst<FPSControls>());
-    moveScript = RefTo(viewer ? viewer->GetComponent<FirstPersonMovement>() : nullptr);
-    jumpScript = RefTo(viewer ? viewer->GetComponent<Jump>() : nullptr);
+    controls_ = engine::RefOf(scene().FindFirst<FPSControls>());
+    moveScript_ = engine::RefOf(viewer ? viewer->GetComponent<FirstPersonMovement>() : nullptr);
+    jumpScript_ = engine::RefOf(viewer ? viewer->GetComponent<Jump>() : nullptr);
     engine::Transform* view = viewer && viewer->transform().childCount() > 0 ? viewer->transform().GetChild(0) : nullptr;
-    lookScript = RefTo(view ? view->gameObject().GetComponent<FirstPersonLook>() : nullptr);
-    joystickScripts.clear();
+    lookScript_ = engine::RefOf(view ? view->gameObject().GetComponent<FirstPersonLook>() : nullptr);
+    joystickScripts_.clear();
     for (JoystickMovement* j : gameObject().GetComponentsInChildren<JoystickMovement>())
-        joystickScripts.push_back(j->refAs<JoystickMovement>());
+        joystickScripts_.push_back(j->refAs<JoystickMovement>());
 
-    if (FPSControls* c = controls.get()) {
-        if (auto* m = moveScript.get()) m->speed = c->moveSpeed;
-        if (auto* j = jumpScript.get()) j->jumpStrength = c->jumpStrength;
-        if (auto* l = lookScript.get()) l->smoothing = c->lookSmoothing;
+    if (FPSControls* c = controls_.get()) {
+        if (auto* m = moveScript_.get()) m->speed = c->moveSpeed;
+        if (auto* j = jumpScript_.get()) j->jumpStrength = c->jumpStrength;
+        if (auto* l = lookScript_.get()) l->smoothing = c->lookSmoothing;
     }
     SetMove(false);
     if (engine::GameObject* w = model->winObject.get()) w->SetActive(false);
     Spawn(nullptr);
-    if (CanvasManager* canvas = canvasScript.get()) {
+    if (CanvasManager* canvas = canvasScript_.get()) {
         canvas->Detected();
         canvas->Placed();
     }
@@ -90,24 +115,24 @@ void VizManager::Spawn(engine::GameObject* t) {
 }
 
 void VizManager::Back() {
-    if (CanvasManager* canvas = canvasScript.get()) canvas->Active();
+    if (CanvasManager* canvas = canvasScript_.get()) canvas->Active();
 }
 
 void VizManager::SetMove(bool /*canMove*/) {
     // Every caller wants the body usable: the controls end up on either way.
-    if (auto* m = moveScript.get()) m->canMove = true;
-    if (auto* l = lookScript.get()) l->canMove = true;
-    if (auto* j = jumpScript.get()) j->canMove = true;
-    for (const auto& bridge : joystickScripts)
+    if (auto* m = moveScript_.get()) m->canMove = true;
+    if (auto* l = lookScript_.get()) l->canMove = true;
+    if (auto* j = jumpScript_.get()) j->canMove = true;
+    for (const auto& bridge : joystickScripts_)
         if (auto* b = bridge.get()) b->SetCursor(true);
 }
 
 void VizManager::OnFrame() {
-    if (!AR) return;
+    if (!ar) return;
     engine::Input* input = engine::Input::Of(engine());
     if (!input) return;
     if (input->GetButtonDown("Cancel"))
-        if (ScreenManager* screen = screenScript.get()) screen->StartLevel("HomeScreen");
+        if (ScreenManager* screen = screenScript_.get()) screen->StartLevel("HomeScreen");
     if (spawned) Gestures();
     if (input->touchCount() == 0 && input->GetMouseButtonDown(1))
         engine().time().SetTimeScale(1 - engine().time().timeScale());
@@ -121,7 +146,7 @@ void VizManager::Gestures() {
     const auto& touches = input->touches();
     if (touches.size() == 3) {
         const float dx = touches[0].deltaPosition.x + touches[1].deltaPosition.x + touches[2].deltaPosition.x;
-        t.Rotate(engine::Vec3(0, dx / -3.0f * rotateSensitivty, 0));
+        t.Rotate(engine::Vec3(0, dx / -3.0f * rotateSensitivity, 0));
     }
     t.Rotate(engine::Vec3(0, input->mouseScrollDelta() * scrollSensitivity, 0));
     if (touches.size() == 2 && touches[0].phase == engine::TouchPhase::Moved &&
@@ -130,8 +155,8 @@ void VizManager::Gestures() {
         const engine::Touch& b = touches[1];
         const float now = glm::length(a.position - b.position);
         const float before = glm::length((a.position - a.deltaPosition) - (b.position - b.deltaPosition));
-        const float s = engine::Clamp(t.localScale().x + (now - before) * scaleSensitivity * initScale,
-                                      initScale * minScale, initScale * maxScale);
+        const float s = engine::Clamp(t.localScale().x + (now - before) * scaleSensitivity * initScale_,
+                                      initScale_ * minScale, initScale_ * maxScale);
         t.SetLocalScale(engine::Vec3(s));
     }
 }

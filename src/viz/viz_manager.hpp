@@ -27,13 +27,13 @@ public:
     engine::Ref<Viz> viz;
     bool spawned = false;
     std::vector<engine::Ref<Game>> games;  // ascending by number
-    float rotateSensitivty = 0;            // degrees per pixel of three-finger movement
+    float rotateSensitivity = 0;           // degrees per pixel of three-finger movement
     float scrollSensitivity = 0;           // degrees per unit of scroll
     float scaleSensitivity = 0;            // scale per pixel of pinch, times the initial scale
     float mouseScaleSensitivity = 0;
     float minScale = 0;                    // multiples of the initial scale
     float maxScale = 0;
-    bool AR = false;
+    bool ar = false;
     engine::Ref<engine::GameObject> controller;  // the viewer
     engine::Ref<engine::Text> displayText;
     std::vector<engine::Ref<engine::GameObject>> mobileObjects;
@@ -47,26 +47,27 @@ public:
     void SetMove(bool canMove);
     // Picks the mode before the start step: a scene that runs in both binds this to its
     // ARSession's onAugmented.
-    void SetAR(bool augmented) { AR = augmented; }
+    void SetAR(bool augmented) { ar = augmented; }
+
+    static void Describe(engine::TypeBuilder<VizManager>& type);
 
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
 
 private:
-    friend void RegisterVizTypes();
     void Gestures();
 
-    engine::Ref<CanvasManager> canvasScript;
-    engine::Ref<ScreenManager> screenScript;
-    engine::Ref<FPSControls> controls;
-    engine::Ref<FirstPersonMovement> moveScript;
-    engine::Ref<Jump> jumpScript;
-    engine::Ref<FirstPersonLook> lookScript;
-    std::vector<engine::Ref<JoystickMovement>> joystickScripts;
-    float initScale = 0;
-    float startTime = 0;
-    std::string winText;
+    engine::Ref<CanvasManager> canvasScript_;
+    engine::Ref<ScreenManager> screenScript_;
+    engine::Ref<FPSControls> controls_;
+    engine::Ref<FirstPersonMovement> moveScript_;
+    engine::Ref<Jump> jumpScript_;
+    engine::Ref<FirstPersonLook> lookScript_;
+    std::vector<engine::Ref<JoystickMovement>> joystickScripts_;
+    float initScale_ = 0;
+    float startTime_ = 0;
+    std::string winText_;
 };
 
 }  // namespace game

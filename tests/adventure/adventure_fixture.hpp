@@ -16,12 +16,9 @@
 #include "platform/core/screen.hpp"
 #include "platform/input/input.hpp"
 #include "platform/media/animator.hpp"
-#include "platform/media/media_types.hpp"
 #include "platform/media/mesh_renderer.hpp"
 #include "platform/physics/box_collider.hpp"
-#include "platform/physics/camera_types.hpp"
 #include "platform/physics/capsule_collider.hpp"
-#include "platform/physics/physics_types.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/sphere_collider.hpp"
@@ -34,7 +31,6 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "platform/ui/ui_types.hpp"
 #include "adventure/fixed_button.hpp"
 #include "adventure/fixed_touch_field.hpp"
 #include "adventure/joystick_man.hpp"
@@ -89,10 +85,6 @@ protected:
     static constexpr float kFrame = 0.02f;  // one physics step per frame
 
     AdventureTest() {
-        RegisterUiTypes();
-        RegisterMediaTypes();
-        RegisterPhysicsTypes();
-        RegisterCameraTypes();
         RegisterQueuedTypes();
         engine.log().Capture();
         engine.AddModule(std::make_unique<Screen>(1920, 1080));

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "explorer/explorer_types.hpp"
 #include "explorer/first_person_look.hpp"
 #include "explorer/first_person_movement.hpp"
 #include "explorer/fps_controls.hpp"
@@ -26,14 +25,12 @@
 #include "platform/input/input.hpp"
 #include "platform/media/animator.hpp"
 #include "platform/media/audio_source.hpp"
-#include "platform/media/media_types.hpp"
 #include "platform/physics/box_collider.hpp"
-#include "platform/physics/camera_types.hpp"
 #include "platform/physics/capsule_collider.hpp"
-#include "platform/physics/physics_types.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scenefile/action_list.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/scenefile/type_registry.hpp"
 #include "platform/settings/settings_module.hpp"
 #include "platform/ui/canvas.hpp"
@@ -43,7 +40,6 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "platform/ui/ui_types.hpp"
 
 namespace game::testing {
 
@@ -87,11 +83,7 @@ protected:
     ExplorerTest() : ExplorerTest(true) {}
     // Without the UI service when withUi is false (sticks are then held from code).
     explicit ExplorerTest(bool withUi) {
-        engine::RegisterUiTypes();
-        engine::RegisterMediaTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterCameraTypes();
-        RegisterExplorerTypes();
+        engine::RegisterQueuedTypes();
         engine.log().Capture();
         engine.AddModule(std::make_unique<engine::Screen>(1080, 1920));
         input = &engine.AddModule(std::make_unique<engine::Input>());

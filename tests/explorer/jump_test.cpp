@@ -15,7 +15,7 @@ protected:
             body = MakeBody(s, at, withSound);
             if (withModel) model = MakeModel(s);
         });
-        body.jump->Jumped.Add([this] { ++jumped; });
+        body.jump->jumped.Add([this] { ++jumped; });
         Frames(1);
         Enable(body, *controls);
     }
@@ -243,7 +243,7 @@ TEST_F(JumpTest, ABodyWithoutGroundCheckOrRigidBodyIsReportedAndDoesNotJump) {
                                                                ::testing::HasSubstr("groundCheck"))));
     EXPECT_THAT(Errors(), ::testing::Contains(::testing::HasSubstr("no RigidBody")));
     int raised = 0;
-    jump->Jumped.Add([&] { ++raised; });
+    jump->jumped.Add([&] { ++raised; });
     jump->canMove = true;
     jump->JumpEvent();
     EXPECT_EQ(raised, 0);
@@ -254,30 +254,30 @@ TEST_F(JumpTest, JumpedListenersMayComeAndGoAtAnyTime) {
     Settle();
     std::vector<std::string> calls;
     Signal::ListenerId second = 0, late = 0;
-    body.jump->Jumped.RemoveAll();
-    body.jump->Jumped.Add([&] {
+    body.jump->jumped.RemoveAll();
+    body.jump->jumped.Add([&] {
         calls.push_back("first");
-        body.jump->Jumped.Remove(second);  // not called any more, even in this raise
-        if (!late) late = body.jump->Jumped.Add([&] { calls.push_back("late"); });  // from the next raise on
+        body.jump->jumped.Remove(second);  // not called any more, even in this raise
+        if (!late) late = body.jump->jumped.Add([&] { calls.push_back("late"); });  // from the next raise on
     });
-    second = body.jump->Jumped.Add([&] { calls.push_back("second"); });
+    second = body.jump->jumped.Add([&] { calls.push_back("second"); });
     Signal::ListenerId self = 0;
-    self = body.jump->Jumped.Add([&] {
+    self = body.jump->jumped.Add([&] {
         calls.push_back("once");
-        body.jump->Jumped.Remove(self);
+        body.jump->jumped.Remove(self);
     });
 
     body.jump->JumpEvent();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "once"}));
-    EXPECT_EQ(body.jump->Jumped.listenerCount(), 2);
+    EXPECT_EQ(body.jump->jumped.listenerCount(), 2);
 
     calls.clear();
     Frames(100);
     ASSERT_TRUE(body.ground->isGrounded);
     body.jump->JumpEvent();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "late"}));
-    body.jump->Jumped.Remove(late);
-    EXPECT_EQ(body.jump->Jumped.listenerCount(), 1);
+    body.jump->jumped.Remove(late);
+    EXPECT_EQ(body.jump->jumped.listenerCount(), 1);
 }
 
 TEST_F(JumpTest, AnEmptyJumpParameterSkipsTheAnimation) {

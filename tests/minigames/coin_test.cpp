@@ -4,9 +4,9 @@
 
 #include "minigames/coin.hpp"
 #include "minigames/coin_manager.hpp"
-#include "minigames/minigame_types.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace game {
 namespace {
@@ -25,7 +25,7 @@ constexpr float kWalkLane = 10;
 
 class CoinTest : public VizTest {
 protected:
-    CoinTest() { RegisterMinigameTypes(); }
+    CoinTest() { engine::RegisterQueuedTypes(); }
 
     // A coin game named Coins; each level lists its coins (clickable or not).
     void StartCoins(std::vector<std::vector<bool>> levels, std::string coinText = "{collected} of {total}",
@@ -306,7 +306,7 @@ TEST_F(CoinTest, FromTheLevelRowToTheWinCanvasAndBack) {
 }
 
 TEST(MinigameTypes, CoinTypesAreRegisteredOnTheGameModel) {
-    RegisterMinigameTypes();
+    engine::RegisterQueuedTypes();
     const TypeInfo* manager = TypeRegistry::Global().Find("CoinManager");
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(manager->base, nullptr);

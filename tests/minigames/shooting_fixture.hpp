@@ -13,13 +13,13 @@
 #include "minigames/alphabet.hpp"
 #include "minigames/alphabet_manager.hpp"
 #include "minigames/fps_shooter_manager.hpp"
-#include "minigames/minigame_types.hpp"
 #include "minigames/shooter_fruit.hpp"
 #include "minigames/shooter_manager.hpp"
 #include "platform/media/mesh_renderer.hpp"
 #include "platform/media/particle_burst.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace game::testing {
 
@@ -38,7 +38,7 @@ protected:
     static constexpr float kTargetDistance = 5;
     static constexpr float kBulletSpeed = 20;
 
-    ShootingTest() { RegisterMinigameTypes(); }
+    ShootingTest() { engine::RegisterQueuedTypes(); }
 
     // A game of type T whose levels hold these counts of targets; `addTarget` puts a
     // target component (and whatever else it needs) on each target object; `configure`

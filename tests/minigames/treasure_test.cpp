@@ -4,7 +4,6 @@
 #include "viz/viz_fixture.hpp"
 
 #include "minigames/inventory.hpp"
-#include "minigames/minigame_types.hpp"
 #include "minigames/treasure.hpp"
 #include "minigames/treasure_manager.hpp"
 #include "platform/device/device.hpp"
@@ -51,7 +50,7 @@ RectLayout Stretched() {
 
 class TreasureTest : public VizTest {
 protected:
-    TreasureTest() { RegisterMinigameTypes(); }
+    TreasureTest() { engine::RegisterQueuedTypes(); }
 
     // A treasure game whose levels hold the listed treasures, and an inventory panel at
     // the bottom of the game canvas with one slot per listed kind, in that order.

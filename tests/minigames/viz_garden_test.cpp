@@ -9,7 +9,6 @@
 
 #include "explorer/first_person_movement.hpp"
 #include "minigames/coin_manager.hpp"
-#include "minigames/minigame_types.hpp"
 #include "platform/analytics/analytics.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
@@ -19,22 +18,18 @@
 #include "platform/input/input.hpp"
 #include "platform/media/audio_source.hpp"
 #include "platform/media/content_folder.hpp"
-#include "platform/media/media_types.hpp"
 #include "platform/net/web_requests.hpp"
-#include "platform/physics/camera_types.hpp"
-#include "platform/physics/physics_types.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/tap_router.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/settings/settings_module.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/joystick.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "platform/ui/ui_types.hpp"
 #include "services/connectivity_monitor.hpp"
-#include "services/services_types.hpp"
 #include "viz/canvas_manager.hpp"
 #include "viz/viz_manager.hpp"
 
@@ -54,12 +49,7 @@ protected:
     static constexpr float kFrame = 0.02f;
 
     VizGardenTest() {
-        RegisterCameraTypes();
-        RegisterPhysicsTypes();
-        RegisterUiTypes();
-        RegisterMediaTypes();
-        RegisterMinigameTypes();
-        RegisterServicesTypes();
+        engine::RegisterQueuedTypes();
         engine.log().Capture();
         input = &engine.AddModule(std::make_unique<Input>());
         engine.AddModule(std::make_unique<Screen>(1080, 1920));

@@ -10,7 +10,6 @@
 #include "minigames/alphabet.hpp"
 #include "minigames/alphabet_manager.hpp"
 #include "minigames/fps_shooter_manager.hpp"
-#include "minigames/minigame_types.hpp"
 #include "minigames/shooter_fruit.hpp"
 #include "minigames/shooter_manager.hpp"
 #include "platform/analytics/analytics.hpp"
@@ -21,22 +20,18 @@
 #include "platform/device/reachability.hpp"
 #include "platform/input/input.hpp"
 #include "platform/media/content_folder.hpp"
-#include "platform/media/media_types.hpp"
 #include "platform/net/web_requests.hpp"
-#include "platform/physics/camera_types.hpp"
 #include "platform/physics/collider.hpp"
-#include "platform/physics/physics_types.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/tap_router.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
 #include "platform/scenefile/text_character.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/settings/settings_module.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "platform/ui/ui_types.hpp"
-#include "services/services_types.hpp"
 #include "viz/viz_manager.hpp"
 
 namespace game {
@@ -49,12 +44,7 @@ protected:
     static constexpr float kFrame = 0.02f;
 
     VizRangeTest() {
-        RegisterCameraTypes();
-        RegisterPhysicsTypes();
-        RegisterUiTypes();
-        RegisterMediaTypes();
-        RegisterMinigameTypes();
-        RegisterServicesTypes();
+        engine::RegisterQueuedTypes();
         engine.log().Capture();
         engine.AddModule(std::make_unique<Input>());
         engine.AddModule(std::make_unique<Screen>(1080, 1920));

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "minigames/minigame_types.hpp"
 #include "minigames/weight.hpp"
 #include "minigames/weight_level.hpp"
 #include "minigames/weight_manager.hpp"
@@ -36,7 +35,7 @@ float TiltOf(Quat q) {
 
 class WeightTest : public VizTest {
 protected:
-    WeightTest() { RegisterMinigameTypes(); }
+    WeightTest() { engine::RegisterQueuedTypes(); }
 
     // A pair of scales at z = 12 and one level per entry: the weights standing on the
     // full pan and the loose weights lying in a row in front of the camera (z = 5).

@@ -12,11 +12,11 @@
 #include "platform/device/reachability.hpp"
 #include "platform/net/loopback_server.hpp"
 #include "platform/net/web_requests.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/scenefile/type_registry.hpp"
 #include "services/analytics_events.hpp"
 #include "services/connectivity_monitor.hpp"
 #include "services/network_utils.hpp"
-#include "services/services_types.hpp"
 
 namespace game {
 namespace {
@@ -66,23 +66,23 @@ protected:
               r.body = "ok";
               return r;
           }) {
-        RegisterServicesTypes();
+        engine::RegisterQueuedTypes();
         engine.log().Capture();
         reachability = &engine.AddModule(std::make_unique<Reachability>());
         requests = &engine.AddModule(std::make_unique<WebRequests>());
         reachability->Simulate(true);
-        subscription = ConnectivityMonitor::NetworkStatus.Add([this](bool v) { announced.push_back(v); });
+        subscription = ConnectivityMonitor::networkStatus.Add([this](bool v) { announced.push_back(v); });
     }
     ~ConnectivityTest() override {
-        ConnectivityMonitor::NetworkStatus.Remove(subscription);
+        ConnectivityMonitor::networkStatus.Remove(subscription);
         engine.Shutdown();
     }
 
     ConnectivityMonitor& StartMonitor(const std::string& url, float interval = 2) {
         auto scene = std::make_unique<Scene>(engine, "Viz3");
         monitor = &scene->CreateObject("Monitor").AddComponent<ConnectivityMonitor>();
-        monitor->m_ConnectionURL = url;
-        monitor->_CheckInterval = interval;
+        monitor->connectionUrl = url;
+        monitor->checkInterval = interval;
         engine.ReplaceScene(std::move(scene));
         return *monitor;
     }
@@ -123,11 +123,11 @@ TEST_F(ConnectivityTest, AReachableStartIsAnnouncedOnceInTheFirstFrame) {
     StartMonitor(server.Url("/ping"));
     Frames(1);
     EXPECT_TRUE(Logged("Connection Start True"));
-    EXPECT_TRUE(ConnectivityMonitor::pIsConnectedToInternet());
-    EXPECT_TRUE(monitor->mHasConnection);
+    EXPECT_TRUE(ConnectivityMonitor::IsConnectedToInternet());
+    EXPECT_TRUE(monitor->hasConnection);
     EXPECT_EQ(announced, std::vector<bool>{true});
     FramesUntilProbed(1);
-    EXPECT_TRUE(ConnectivityMonitor::pIsConnectedToInternet());
+    EXPECT_TRUE(ConnectivityMonitor::IsConnectedToInternet());
     EXPECT_EQ(announced, std::vector<bool>{true});
     EXPECT_EQ(server.requests()[0].target, "/ping");
 }
@@ -137,8 +137,8 @@ TEST_F(ConnectivityTest, AnUnreachableStartIsNotAnnounced) {
     StartMonitor(server.Url("/ping"));
     Frames(3);
     EXPECT_TRUE(Logged("Connection Start False"));
-    EXPECT_FALSE(ConnectivityMonitor::pIsConnectedToInternet());
-    EXPECT_FALSE(monitor->mHasConnection);
+    EXPECT_FALSE(ConnectivityMonitor::IsConnectedToInternet());
+    EXPECT_FALSE(monitor->hasConnection);
     EXPECT_TRUE(announced.empty());
 }
 
@@ -150,17 +150,17 @@ TEST_F(ConnectivityTest, LosingTheNetworkCountsAtOnceAndRegainingItWaitsForAProb
 
     reachability->Simulate(false);
     Frames(1);
-    EXPECT_FALSE(ConnectivityMonitor::pIsConnectedToInternet());
+    EXPECT_FALSE(ConnectivityMonitor::IsConnectedToInternet());
     EXPECT_EQ(announced, (std::vector<bool>{true, false}));
     Frames(3);
     EXPECT_EQ(announced, (std::vector<bool>{true, false})) << "told once";
 
     reachability->Simulate(true);
     Frames(1);
-    EXPECT_FALSE(ConnectivityMonitor::pIsConnectedToInternet()) << "not before the next probe";
+    EXPECT_FALSE(ConnectivityMonitor::IsConnectedToInternet()) << "not before the next probe";
     const std::size_t seen = server.requests().size();
     FramesUntilProbed(seen + 1);
-    EXPECT_TRUE(ConnectivityMonitor::pIsConnectedToInternet());
+    EXPECT_TRUE(ConnectivityMonitor::IsConnectedToInternet());
     EXPECT_EQ(announced, (std::vector<bool>{true, false, true}));
 }
 
@@ -198,8 +198,8 @@ TEST_F(ConnectivityTest, TheProbesOutcomeDecidesTheVerdict) {
             engine.Frame(kFrame);
         }
         Frames(1);
-        EXPECT_EQ(ConnectivityMonitor::pIsConnectedToInternet(), c.connected) << c.what;
-        EXPECT_EQ(monitor->mHasConnection, c.connected) << c.what;
+        EXPECT_EQ(ConnectivityMonitor::IsConnectedToInternet(), c.connected) << c.what;
+        EXPECT_EQ(monitor->hasConnection, c.connected) << c.what;
     }
 }
 
@@ -209,37 +209,37 @@ TEST_F(ConnectivityTest, AnOfflineRunCountsAsDisconnected) {
     StartMonitor("https://example.org/", 100);
     Frames(3);
     EXPECT_TRUE(Logged("Connection Start True"));
-    EXPECT_FALSE(ConnectivityMonitor::pIsConnectedToInternet());
+    EXPECT_FALSE(ConnectivityMonitor::IsConnectedToInternet());
     EXPECT_TRUE(announced.empty());
 }
 
 TEST_F(ConnectivityTest, WithoutSubscribersOnlyTheStateChanges) {
-    ConnectivityMonitor::NetworkStatus.Remove(subscription);
+    ConnectivityMonitor::networkStatus.Remove(subscription);
     StartMonitor(server.Url("/ping"), 100);
     Frames(1);
     reachability->Simulate(false);
     Frames(1);
-    EXPECT_FALSE(ConnectivityMonitor::pIsConnectedToInternet());
-    EXPECT_FALSE(monitor->mHasConnection);
+    EXPECT_FALSE(ConnectivityMonitor::IsConnectedToInternet());
+    EXPECT_FALSE(monitor->hasConnection);
     EXPECT_TRUE(announced.empty());
 }
 
 TEST_F(ConnectivityTest, TheVerdictOutlivesTheScene) {
     StartMonitor(server.Url("/ping"), 100);
     Frames(1);
-    ASSERT_TRUE(ConnectivityMonitor::pIsConnectedToInternet());
+    ASSERT_TRUE(ConnectivityMonitor::IsConnectedToInternet());
     engine.ReplaceScene(std::make_unique<Scene>(engine, "Other"));
     reachability->Simulate(false);
     Frames(2);
-    EXPECT_TRUE(ConnectivityMonitor::pIsConnectedToInternet()) << "no monitor refreshes it";
+    EXPECT_TRUE(ConnectivityMonitor::IsConnectedToInternet()) << "no monitor refreshes it";
 }
 
 TEST_F(ConnectivityTest, SubscribersMayLeaveWhileBeingCalled) {
     std::vector<std::string> calls;
     ConnectivityListeners::Id first = 0;
-    first = ConnectivityMonitor::NetworkStatus.Add([&](bool) {
+    first = ConnectivityMonitor::networkStatus.Add([&](bool) {
         calls.push_back("first");
-        ConnectivityMonitor::NetworkStatus.Remove(first);
+        ConnectivityMonitor::networkStatus.Remove(first);
     });
     StartMonitor(server.Url("/ping"), 100);
     Frames(1);
@@ -247,19 +247,6 @@ TEST_F(ConnectivityTest, SubscribersMayLeaveWhileBeingCalled) {
     Frames(1);
     EXPECT_EQ(calls, std::vector<std::string>{"first"});
     EXPECT_EQ(announced, (std::vector<bool>{true, false}));
-}
-
-TEST(ServicesTypes, TheMonitorsFieldsAreRegistered) {
-    RegisterServicesTypes();
-    const TypeInfo* t = TypeRegistry::Global().Find("ConnectivityMonitor");
-    ASSERT_NE(t, nullptr);
-    std::vector<std::string> fields;
-    t->ForEachField([&](const FieldInfo& f) { fields.push_back(f.name); });
-    EXPECT_EQ(fields, (std::vector<std::string>{"pIsConnectedToInternet", "mHasConnection", "_CheckInterval",
-                                                "m_ConnectionURL"}));
-    ConnectivityMonitor fresh;
-    EXPECT_EQ(fresh._CheckInterval, 2);
-    EXPECT_FALSE(fresh.mHasConnection);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ protected:
             if (withText) options->sensitivityText = s.CreateObject("Value").AddComponent<Text>().refAs<Text>();
             GameObject& on = s.CreateObject("SoundOn");
             on.AddComponent<Image>();
-            options->SoundOnImg = on.ref();
-            options->SoundOffImg = s.CreateObject("SoundOff").ref();
+            options->soundOnImg = on.ref();
+            options->soundOffImg = s.CreateObject("SoundOff").ref();
             GameObject& hidden = s.CreateObject("Hidden");
             hidden.SetActive(false);
             source = hidden.AddComponent<AudioSource>().refAs<AudioSource>();
@@ -36,8 +36,8 @@ protected:
         return options;
     }
     std::string ShownSensitivity(OptionsScreen* o) { return o->sensitivityText.get()->text; }
-    bool SoundOnShown(OptionsScreen* o) { return o->SoundOnImg.get()->GetComponent<Image>()->enabled; }
-    bool SoundOffShown(OptionsScreen* o) { return o->SoundOffImg.get()->activeSelf(); }
+    bool SoundOnShown(OptionsScreen* o) { return o->soundOnImg.get()->GetComponent<Image>()->enabled; }
+    bool SoundOffShown(OptionsScreen* o) { return o->soundOffImg.get()->activeSelf(); }
 
     Ref<AudioSource> source;
 };

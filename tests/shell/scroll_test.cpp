@@ -15,8 +15,8 @@ using testing::ShellTest;
 
 class ScrollTest : public ShellTest {
 protected:
-    void SetUp() override { ScreenData::_currentLvl = 0; }
-    void TearDown() override { ScreenData::_currentLvl = 0; }
+    void SetUp() override { ScreenData::currentLevel = 0; }
+    void TearDown() override { ScreenData::currentLevel = 0; }
 
     // A hub with five entries; only the first has a suffix unless told otherwise.
     Scroll* StartHub(std::vector<std::string> viz = {"Garden", "", "", "", ""}, float edgeError = 0) {
@@ -129,10 +129,10 @@ TEST_F(ScrollTest, TappingAnOffCentreEntryCentresItThenASecondTapLaunches) {
     EXPECT_FLOAT_EQ(scroll->pos(), -1100);
     Settle(scroll);
     EXPECT_NEAR(Entry(scroll, 2).localPosition().x, 0, 0.01);
-    EXPECT_EQ(ScreenData::_currentLvl, 0);
+    EXPECT_EQ(ScreenData::currentLevel, 0);
     second->Press();
     EXPECT_TRUE(Logged("index: 2vizC"));
-    EXPECT_EQ(ScreenData::_currentLvl, 2);
+    EXPECT_EQ(ScreenData::currentLevel, 2);
 }
 
 TEST_F(ScrollTest, EmptySuffixNeverLaunchesButIsRemembered) {
@@ -142,14 +142,14 @@ TEST_F(ScrollTest, EmptySuffixNeverLaunchesButIsRemembered) {
     Entry(scroll, 1).gameObject().GetComponent<Button>()->Press();
     Frames(1);
     EXPECT_EQ(engine.scene().name(), "SceneSelection");
-    EXPECT_EQ(ScreenData::_currentLvl, 1);
+    EXPECT_EQ(ScreenData::currentLevel, 1);
     EXPECT_FALSE(settings->HasKey("viz"));
 
     scroll->SetPos(-1650);
     Settle(scroll);
     Entry(scroll, 3).gameObject().GetComponent<Button>()->Press();
     Frames(1);
-    EXPECT_EQ(ScreenData::_currentLvl, 3);
+    EXPECT_EQ(ScreenData::currentLevel, 3);
     EXPECT_EQ(engine.scene().name(), "SceneSelection");
 }
 
@@ -158,7 +158,7 @@ TEST_F(ScrollTest, TheLastTappedEntrySurvivesAReloadAndIsCentredAtOnce) {
     scroll->SetPos(-1650);
     Settle(scroll);
     Entry(scroll, 3).gameObject().GetComponent<Button>()->Press();
-    EXPECT_EQ(ScreenData::_currentLvl, 3);
+    EXPECT_EQ(ScreenData::currentLevel, 3);
     scroll = StartHub();
     EXPECT_FLOAT_EQ(scroll->displayPos(), -1650);
     EXPECT_FLOAT_EQ(scroll->pos(), -1650);

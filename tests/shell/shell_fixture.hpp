@@ -13,10 +13,8 @@
 #include "platform/core/screen.hpp"
 #include "platform/device/device_services.hpp"
 #include "platform/input/input.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/settings/settings_module.hpp"
-#include "platform/media/media_types.hpp"
-#include "platform/ui/ui_types.hpp"
-#include "shell/shell_types.hpp"
 
 namespace game::testing {
 
@@ -40,9 +38,7 @@ protected:
     static constexpr float kFrame = 0.02f;
 
     ShellTest() {
-        engine::RegisterUiTypes();
-        engine::RegisterMediaTypes();
-        RegisterShellTypes();
+        engine::RegisterQueuedTypes();
         engine.log().Capture();
         engine.AddModule(std::make_unique<engine::Screen>(1080, 1920));
         engine::AddDeviceServices(engine);

@@ -25,13 +25,11 @@
 #include "platform/input/input.hpp"
 #include "platform/media/animator.hpp"
 #include "platform/media/audio_source.hpp"
-#include "platform/media/media_types.hpp"
-#include "platform/physics/camera_types.hpp"
 #include "platform/physics/capsule_collider.hpp"
-#include "platform/physics/physics_types.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/tap_router.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/settings/settings_module.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas_group.hpp"
@@ -39,7 +37,6 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "platform/ui/ui_types.hpp"
 #include "shell/screen_manager.hpp"
 #include "viz/canvas_manager.hpp"
 #include "viz/game.hpp"
@@ -47,7 +44,6 @@
 #include "viz/level.hpp"
 #include "viz/viz.hpp"
 #include "viz/viz_manager.hpp"
-#include "viz/viz_types.hpp"
 
 namespace game::testing {
 
@@ -159,11 +155,7 @@ protected:
     static constexpr float kFrame = 0.02f;  // one physics step per frame
 
     VizTest() {
-        engine::RegisterUiTypes();
-        engine::RegisterMediaTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterCameraTypes();
-        RegisterVizTypes();
+        engine::RegisterQueuedTypes();
         engine.log().Capture();
         engine.AddModule(std::make_unique<engine::Screen>(1080, 1920));
         engine::AddDeviceServices(engine);
@@ -210,7 +202,7 @@ protected:
         p.screen = &p.manager->AddComponent<ScreenManager>();
         p.screen->portrait = false;
         p.vizManager = &p.manager->AddComponent<VizManager>();
-        p.vizManager->AR = ar;
+        p.vizManager->ar = ar;
         p.canvas = &p.manager->AddComponent<CanvasManager>();
 
         p.model = &s.CreateObject("Model");

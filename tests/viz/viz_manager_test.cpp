@@ -188,7 +188,7 @@ protected:
         Start("Viz3", [&](Scene& s) {
             v = MakeViz(s, true);
             v.model->transform().SetLocalScale(modelScale);
-            v.vizManager->rotateSensitivty = rotate;
+            v.vizManager->rotateSensitivity = rotate;
             v.vizManager->scrollSensitivity = scroll;
             v.vizManager->scaleSensitivity = scaleSens;
             v.vizManager->minScale = minScale;

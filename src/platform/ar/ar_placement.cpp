@@ -1,15 +1,36 @@
 #include "platform/ar/ar_placement.hpp"
 
-#include "platform/ar/ar_session.hpp"
-
 #include <cmath>
 
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/input/input.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(ARPlacement, Component, "ARPlacement");
+
+void ARPlacement::Describe(TypeBuilder<ARPlacement>& type) {
+    type.Field("detectionDelay", &ARPlacement::detectionDelay)
+        .Field("placeOnTap", &ARPlacement::placeOnTap)
+        .Field("placementNode", &ARPlacement::placementNode)
+        .Field("surfacePosition", &ARPlacement::surfacePosition)
+        .Actions("onDetected", &ARPlacement::onDetected)
+        .Actions("onSpawn", &ARPlacement::onSpawn)
+        .Actions("onPlaced", &ARPlacement::onPlaced)
+        .Field("findFloor", &ARPlacement::findFloor)
+        .Field("floorHeight", &ARPlacement::floorHeight)
+        .Field("maxDistance", &ARPlacement::maxDistance)
+        .Field("indicator", &ARPlacement::indicator)
+        .Field("detected", &ARPlacement::detected_)
+        .Field("placed", &ARPlacement::placed_)
+        .Field("searching", &ARPlacement::searching_)
+        .Op("Detect", &ARPlacement::Detect)
+        .Op("Place", &ARPlacement::Place)
+        .Op("Rescan", &ARPlacement::Rescan);
+}
 
 namespace {
 constexpr const char* kDetection = "ARPlacement.detect";
@@ -118,36 +139,6 @@ void ARPlacement::Rescan() {
     searching_ = false;
     ShowIndicator(false);
     ScheduleDetection();
-}
-
-void RegisterPlacementTypes() {
-    TypeRegistry::Global()
-        .Register<ARPlacement>("ARPlacement")
-        .Field("detectionDelay", &ARPlacement::detectionDelay)
-        .Field("placeOnTap", &ARPlacement::placeOnTap)
-        .Field("placementNode", &ARPlacement::placementNode)
-        .Field("surfacePosition", &ARPlacement::surfacePosition)
-        .Actions("onDetected", &ARPlacement::onDetected)
-        .Actions("onSpawn", &ARPlacement::onSpawn)
-        .Actions("onPlaced", &ARPlacement::onPlaced)
-        .Field("findFloor", &ARPlacement::findFloor)
-        .Field("floorHeight", &ARPlacement::floorHeight)
-        .Field("maxDistance", &ARPlacement::maxDistance)
-        .Field("indicator", &ARPlacement::indicator)
-        .Field("detected", &ARPlacement::detected_)
-        .Field("placed", &ARPlacement::placed_)
-        .Field("searching", &ARPlacement::searching_)
-        .Op("Detect", &ARPlacement::Detect)
-        .Op("Place", &ARPlacement::Place)
-        .Op("Rescan", &ARPlacement::Rescan);
-
-    TypeRegistry::Global()
-        .Register<ARSession>("ARSession")
-        .Field("augmentedObjects", &ARSession::augmentedObjects)
-        .Field("phoneObjects", &ARSession::phoneObjects)
-        .Actions("onAugmented", &ARSession::onAugmented)
-        .Actions("onPhone", &ARSession::onPhone)
-        .Field("augmented", &ARSession::augmented_);
 }
 
 }  // namespace engine

@@ -51,11 +51,12 @@ public:
     // within maxDistance; false without a main camera or when it does not.
     bool FloorPoint(Vec2 screen, Vec3& point) const;
 
+    static void Describe(TypeBuilder<ARPlacement>& type);
+
     void OnStart() override;
     void OnFrame() override;
 
 private:
-    friend void RegisterPlacementTypes();
     void ScheduleDetection();
     void Found();
     void ShowIndicator(bool shown);
@@ -64,8 +65,5 @@ private:
     bool placed_ = false;
     bool searching_ = false;  // findFloor: looking for the floor at the screen centre
 };
-
-// Registers ARPlacement with the type registry, every field included.
-void RegisterPlacementTypes();
 
 }  // namespace engine

@@ -20,10 +20,11 @@ public:
 
     bool augmented() const { return augmented_; }
 
+    static void Describe(TypeBuilder<ARSession>& type);
+
     void OnCreate() override;
 
 private:
-    friend void RegisterPlacementTypes();
     bool augmented_ = false;
 };
 

@@ -46,6 +46,9 @@ public:
 
     // Refuses a field of view outside (0, 180), a near plane at or below 0 and a far plane
     // at or before the near plane: logs an error naming the object and restores defaults.
+
+    static void Describe(TypeBuilder<Camera>& type);
+
     void OnCreate() override;
 
 private:

@@ -37,4 +37,14 @@ private:
     std::shared_ptr<const bool> alive_;
 };
 
+// A handle to an object or component, or an empty one for null.
+template <class T>
+Ref<T> RefOf(T* target) {
+    if (!target) return Ref<T>();
+    if constexpr (requires { target->template refAs<T>(); })
+        return target->template refAs<T>();
+    else
+        return target->ref();
+}
+
 }  // namespace engine

@@ -6,8 +6,22 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(Animator, Component, "Animator");
+
+void Animator::Describe(TypeBuilder<Animator>& type) {
+    type.Field("parameters", &Animator::parameters)
+        .Field("states", &Animator::states)
+        .Field("state", &Animator::state_)
+        .Field("clips", &Animator::clips)
+        .Op("Play", &Animator::Play)
+        .Op("SetTrigger", &Animator::SetTrigger)
+        .Op("ResetTrigger", &Animator::ResetTrigger)
+        .Op("ResetParameters", &Animator::ResetParameters);
+}
 
 namespace {
 

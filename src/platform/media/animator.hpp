@@ -84,11 +84,12 @@ public:
     // The clip of that name, or null.
     const AnimationClip* FindClip(std::string_view name) const;
 
+    static void Describe(TypeBuilder<Animator>& type);
+
     void OnCreate() override;
     void OnLateFrame() override;
 
 private:
-    friend void RegisterMediaTypes();
     AnimatorParameter* Find(std::string_view name, AnimatorParameterType type, bool triggerAsBool = false);
     void Report(std::string_view name, const std::string& problem);
     void ResolveClips();

@@ -5,8 +5,26 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/content_folder.hpp"
 #include "platform/media/wav_file.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(AudioSource, Component, "AudioSource");
+
+void AudioSource::Describe(TypeBuilder<AudioSource>& type) {
+    type.Field("clip", &AudioSource::clip)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("loop", &AudioSource::loop)
+        .Field("mute", &AudioSource::mute)
+        .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
+        .Field("isPlaying", &AudioSource::playing_)
+        .Field("paused", &AudioSource::paused_)
+        .Field("time", &AudioSource::time_)
+        .Op("Play", &AudioSource::Play)
+        .Op("Stop", &AudioSource::Stop)
+        .Op("Pause", &AudioSource::Pause)
+        .Op("UnPause", &AudioSource::UnPause);
+}
 
 void AudioSource::SetVolume(float volume) {
     if (std::isnan(volume)) {

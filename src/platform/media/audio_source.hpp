@@ -39,12 +39,13 @@ public:
     // How many times Play has started the clip.
     int playCount() const { return playCount_; }
 
+    static void Describe(TypeBuilder<AudioSource>& type);
+
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
 
 private:
-    friend void RegisterMediaTypes();
     void LoadClip();
 
     float volume_ = 1;

@@ -23,6 +23,9 @@ public:
     Color color;
     float intensity = 1;
     float range = 10;
+
+    static void Describe(TypeBuilder<Light>& type);
+
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/scenefile/type_registration.hpp"
+
 namespace engine::codec {
 
 namespace {
@@ -53,3 +55,15 @@ Json Codec<MeshSource>::Write(const MeshSource& v, FieldWriteContext&) {
 }
 
 }  // namespace engine::codec
+
+namespace engine {
+
+SPROUT_REGISTER_TYPE(MeshRenderer, Component, "MeshRenderer");
+
+void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& type) {
+    type.Field("mesh", &MeshRenderer::mesh)
+        .Field("color", &MeshRenderer::color)
+        .Field("texture", &MeshRenderer::texture);
+}
+
+}  // namespace engine

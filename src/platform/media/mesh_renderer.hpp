@@ -36,6 +36,9 @@ public:
     MeshSource mesh;
     Color color;         // multiplies the texture; white by default
     AssetPath texture;   // an image under the content folder; none by default
+
+    static void Describe(TypeBuilder<MeshRenderer>& type);
+
 };
 
 namespace codec {

@@ -3,8 +3,25 @@
 #include <algorithm>
 
 #include "platform/core/engine.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(ParticleBurst, Component, "ParticleBurst");
+
+void ParticleBurst::Describe(TypeBuilder<ParticleBurst>& type) {
+    type.Field("duration", &ParticleBurst::duration)
+        .Field("playOnAwake", &ParticleBurst::playOnAwake)
+        .Field("removeWhenDone", &ParticleBurst::removeWhenDone)
+        .Field("count", &ParticleBurst::count)
+        .Field("speed", &ParticleBurst::speed)
+        .Field("size", &ParticleBurst::size)
+        .Field("color", &ParticleBurst::color)
+        .Field("isPlaying", &ParticleBurst::playing_)
+        .Field("time", &ParticleBurst::time_)
+        .Op("Play", &ParticleBurst::Play)
+        .Op("Stop", &ParticleBurst::Stop);
+}
 
 void ParticleBurst::Play() {
     playing_ = true;

@@ -24,11 +24,12 @@ public:
     bool isPlaying() const { return playing_; }
     float time() const { return time_; }
 
+    static void Describe(TypeBuilder<ParticleBurst>& type);
+
     void OnStart() override;
     void OnFrame() override;
 
 private:
-    friend void RegisterMediaTypes();
     bool playing_ = false;
     float time_ = 0;
     std::int64_t startFrame_ = -1;

@@ -3,8 +3,15 @@
 #include <cmath>
 
 #include "platform/physics/value_text.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(BoxCollider, Collider, "BoxCollider");
+
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& type) {
+    type.Field("size", &BoxCollider::size);
+}
 
 ColliderShape BoxCollider::shape() const {
     ColliderShape s;

@@ -13,6 +13,9 @@ public:
     std::string ShapeProblem() const override;
     void RestoreShape(const ColliderShape& s) override;
     const char* typeName() const override { return "BoxCollider"; }
+
+    static void Describe(TypeBuilder<BoxCollider>& type);
+
 };
 
 }  // namespace engine

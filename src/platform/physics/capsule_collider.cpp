@@ -3,8 +3,17 @@
 #include <cmath>
 
 #include "platform/physics/value_text.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(CapsuleCollider, Collider, "CapsuleCollider");
+
+void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& type) {
+    type.Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+}
 
 ColliderShape CapsuleCollider::shape() const {
     ColliderShape s;

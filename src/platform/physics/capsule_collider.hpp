@@ -16,6 +16,9 @@ public:
     std::string ShapeProblem() const override;
     void RestoreShape(const ColliderShape& s) override;
     const char* typeName() const override { return "CapsuleCollider"; }
+
+    static void Describe(TypeBuilder<CapsuleCollider>& type);
+
 };
 
 }  // namespace engine

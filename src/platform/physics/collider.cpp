@@ -6,8 +6,15 @@
 #include "platform/core/game_object.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/value_text.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(Collider, Component, "Collider");
+
+void Collider::Describe(TypeBuilder<Collider>& type) {
+    type.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+}
 
 namespace {
 

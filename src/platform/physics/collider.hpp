@@ -58,6 +58,8 @@ public:
     virtual void RestoreShape(const ColliderShape& s) = 0;
     virtual const char* typeName() const = 0;
 
+    static void Describe(TypeBuilder<Collider>& type);
+
 protected:
     std::string CenterProblem() const;
 

@@ -5,8 +5,16 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/content_folder.hpp"
 #include "platform/mesh/gltf_loader.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(MeshCollider, Collider, "MeshCollider");
+
+void MeshCollider::Describe(TypeBuilder<MeshCollider>& type) {
+    type.Field("mesh", &MeshCollider::mesh)
+        .Field("convex", &MeshCollider::convex);
+}
 
 namespace {
 

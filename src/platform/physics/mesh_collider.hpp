@@ -28,6 +28,8 @@ public:
     void RestoreShape(const ColliderShape& s) override;
     const char* typeName() const override { return "MeshCollider"; }
 
+    static void Describe(TypeBuilder<MeshCollider>& type);
+
 private:
     void Load(const MeshSource& from) const;
 

@@ -4,8 +4,29 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/physics/value_text.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(RigidBody, Component, "RigidBody");
+
+void RigidBody::Describe(TypeBuilder<RigidBody>& type) {
+    type.Field("mass", &RigidBody::mass)
+        .Field("drag", &RigidBody::drag)
+        .Field("angularDrag", &RigidBody::angularDrag)
+        .Field("useGravity", &RigidBody::useGravity)
+        .Field("isKinematic", &RigidBody::isKinematic)
+        .Field("velocity", &RigidBody::velocity)
+        .Field("angularVelocity", &RigidBody::angularVelocity)
+        .Field("freezeRotationX", &RigidBody::freezeRotationX)
+        .Field("freezeRotationY", &RigidBody::freezeRotationY)
+        .Field("freezeRotationZ", &RigidBody::freezeRotationZ)
+        .Field("freezePositionX", &RigidBody::freezePositionX)
+        .Field("freezePositionY", &RigidBody::freezePositionY)
+        .Field("freezePositionZ", &RigidBody::freezePositionZ)
+        .Op("SetKinematic", &RigidBody::SetKinematic)
+        .Op("WakeUp", &RigidBody::WakeUp);
+}
 
 float RigidBody::EffectiveMass() const { return std::isfinite(mass) && mass > 0 ? mass : acceptedMass_; }
 

@@ -73,6 +73,8 @@ public:
     bool IsSleeping() const { return sleeping_; }
     void WakeUp() { wakeRequested_ = true; }
 
+    static void Describe(TypeBuilder<RigidBody>& type);
+
 private:
     friend class PhysicsWorld;
     float EffectiveMass() const;

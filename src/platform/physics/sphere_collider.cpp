@@ -3,8 +3,15 @@
 #include <cmath>
 
 #include "platform/physics/value_text.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(SphereCollider, Collider, "SphereCollider");
+
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& type) {
+    type.Field("radius", &SphereCollider::radius);
+}
 
 ColliderShape SphereCollider::shape() const {
     ColliderShape s;

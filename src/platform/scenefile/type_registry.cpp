@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace engine {
 
@@ -74,7 +75,9 @@ TypeInfo& TypeRegistry::Add(std::string name, std::type_index type, std::type_in
     info->type = type;
     if (base != typeid(void)) {
         auto b = byType_.find(base);
-        info->base = b == byType_.end() ? nullptr : b->second;
+        if (b == byType_.end())
+            throw std::logic_error("type " + info->name + ": its base is not a registered type");
+        info->base = b->second;
     }
     TypeInfo* raw = info.get();
     byName_[raw->name] = raw;

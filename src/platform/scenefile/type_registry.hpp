@@ -279,14 +279,14 @@ template <> struct Codec<Ref<GameObject>> {
     static bool Read(const Json& v, Ref<GameObject>& out, FieldReadContext& c, FieldError& e) {
         GameObject* o = nullptr;
         if (!c.ResolveObject(v, o, e)) return false;
-        out = o ? o->ref() : Ref<GameObject>();
+        out = RefOf(o);
         return true;
     }
     static Json Write(const Ref<GameObject>& v, FieldWriteContext& c) { return c.ObjectPath(v.get()); }
     static void Copy(const Ref<GameObject>& from, Ref<GameObject>& to, const CloneMap& m) {
         GameObject* o = from.get();
         GameObject* mapped = m.Map(o);
-        to = mapped ? mapped->ref() : Ref<GameObject>();
+        to = RefOf(mapped);
     }
 };
 
@@ -308,7 +308,7 @@ struct Codec<Ref<T>> {
         Component* comp = nullptr;
         if (!c.ResolveComponent(v, *expected, comp, e)) return false;
         T* t = comp ? dynamic_cast<T*>(comp) : nullptr;
-        out = t ? t->template refAs<T>() : Ref<T>();
+        out = RefOf(t);
         return true;
     }
     static Json Write(const Ref<T>& v, FieldWriteContext& c) {
@@ -318,7 +318,7 @@ struct Codec<Ref<T>> {
     static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& m) {
         T* t = from.get();
         T* mapped = t ? dynamic_cast<T*>(m.Map(static_cast<Component*>(t))) : nullptr;
-        to = mapped ? mapped->template refAs<T>() : Ref<T>();
+        to = RefOf(mapped);
     }
 };
 

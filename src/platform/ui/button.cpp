@@ -1,8 +1,17 @@
 #include "platform/ui/button.hpp"
 
+#include "platform/scenefile/type_registration.hpp"
+
 #include <algorithm>
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(Button, Selectable, "Button");
+
+void Button::Describe(TypeBuilder<Button>& type) {
+    type.Actions("onClick", &Button::onClick)
+        .Op("Press", &Button::Press);
+}
 
 Button::ListenerId Button::AddListener(std::function<void()> listener) {
     if (!listener) return 0;

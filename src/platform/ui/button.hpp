@@ -26,6 +26,8 @@ public:
 
     void OnPointerClick(const PointerEvent&) override { Press(); }
 
+    static void Describe(TypeBuilder<Button>& type);
+
 private:
     std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
     ListenerId nextId_ = 1;

@@ -1,9 +1,22 @@
 #include "platform/ui/canvas.hpp"
 
+#include "platform/scenefile/type_registration.hpp"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(Canvas, Component, "Canvas");
+
+void Canvas::Describe(TypeBuilder<Canvas>& type) {
+    type.Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("scaleMode", &Canvas::scaleMode)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
 
 namespace {
 bool UsablePositive(float v) { return std::isfinite(v) && v > 0; }

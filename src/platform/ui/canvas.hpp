@@ -40,6 +40,9 @@ public:
     float ScaleFor(Vec2 screen) const;
     // The canvas size in canvas units.
     Vec2 SizeFor(Vec2 screen) const { return screen / ScaleFor(screen); }
+
+    static void Describe(TypeBuilder<Canvas>& type);
+
 };
 
 }  // namespace engine

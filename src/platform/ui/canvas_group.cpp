@@ -1,8 +1,21 @@
 #include "platform/ui/canvas_group.hpp"
 
 #include "platform/core/game_object.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(CanvasGroup, Component, "CanvasGroup");
+
+void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& type) {
+    type.Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+        .Op("SetAlpha", &CanvasGroup::SetAlpha)
+        .Op("SetInteractable", &CanvasGroup::SetInteractable)
+        .Op("SetBlocksRaycasts", &CanvasGroup::SetBlocksRaycasts);
+}
 
 namespace {
 

@@ -18,6 +18,9 @@ public:
     void SetAlpha(float value) { alpha = Clamp01(value); }
     void SetInteractable(bool value) { interactable = value; }
     void SetBlocksRaycasts(bool value) { blocksRaycasts = value; }
+
+    static void Describe(TypeBuilder<CanvasGroup>& type);
+
 };
 
 // The product of the alphas of the groups over `object` (its own included).

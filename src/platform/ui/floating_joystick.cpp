@@ -1,8 +1,11 @@
 #include "platform/ui/floating_joystick.hpp"
 
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(FloatingJoystick, Joystick, "FloatingJoystick");
 
 void FloatingJoystick::OnCreate() {
     Joystick::OnCreate();

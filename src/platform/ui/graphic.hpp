@@ -12,6 +12,8 @@ public:
     Color color;
     bool raycastTarget = true;
 
+    static void Describe(TypeBuilder<Graphic>& type);
+
 protected:
     Graphic() = default;
 };

@@ -33,8 +33,9 @@ public:
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
 
+    static void Describe(TypeBuilder<Image>& type);
+
 private:
-    friend void RegisterUiTypes();
     float fillAmount_ = 1;
 };
 

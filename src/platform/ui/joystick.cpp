@@ -3,9 +3,23 @@
 #include <cmath>
 
 #include "platform/core/engine.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(Joystick, Component, "Joystick");
+
+void Joystick::Describe(TypeBuilder<Joystick>& type) {
+    type.Field("handleRange", &Joystick::handleRange)
+        .Field("deadZone", &Joystick::deadZone)
+        .Field("axisOptions", &Joystick::axisOptions)
+        .Field("snapX", &Joystick::snapX)
+        .Field("snapY", &Joystick::snapY)
+        .Field("background", &Joystick::background)
+        .Field("handle", &Joystick::handle)
+        .Op("Release", &Joystick::Release);
+}
 
 namespace {
 // Angle in degrees between a non-zero vector and +y.

@@ -45,6 +45,8 @@ public:
     void Hold(Vec2 deflection);
     void Release();
 
+    static void Describe(TypeBuilder<Joystick>& type);
+
     void OnCreate() override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;

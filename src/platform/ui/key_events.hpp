@@ -14,6 +14,8 @@ public:
     std::string key;
     ActionList onKeyDown;
 
+    static void Describe(TypeBuilder<KeyEvents>& type);
+
     void OnFrame() override;
 };
 

@@ -19,6 +19,9 @@ public:
     void OnPointerEnter(const PointerEvent&) override { onPointerEnter.Invoke(); }
     void OnPointerExit(const PointerEvent&) override { onPointerExit.Invoke(); }
     void OnPointerClick(const PointerEvent&) override { onClick.Invoke(); }
+
+    static void Describe(TypeBuilder<PointerEvents>& type);
+
 };
 
 }  // namespace engine

@@ -1,9 +1,24 @@
 #include "platform/ui/selectable.hpp"
 
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(Selectable, Component, "Selectable");
+
+void Selectable::Describe(TypeBuilder<Selectable>& type) {
+    type.Field("interactable", &Selectable::interactable)
+        .Field("transition", &Selectable::transition)
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("normalColor", &Selectable::normalColor)
+        .Field("highlightedColor", &Selectable::highlightedColor)
+        .Field("pressedColor", &Selectable::pressedColor)
+        .Field("selectedColor", &Selectable::selectedColor)
+        .Field("disabledColor", &Selectable::disabledColor)
+        .Op("SetInteractable", &Selectable::SetInteractable);
+}
 
 bool Selectable::IsInteractable() const { return interactable && GroupsAllowInteraction(gameObject()); }
 

@@ -40,6 +40,8 @@ public:
     Graphic* TargetGraphic() const;
     Color TintColor() const;
 
+    static void Describe(TypeBuilder<Selectable>& type);
+
 protected:
     Selectable() = default;
 };

@@ -5,10 +5,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace engine {
+
+SPROUT_REGISTER_TYPE(Slider, Selectable, "Slider");
+
+void Slider::Describe(TypeBuilder<Slider>& type) {
+    // The value is read as written and brought inside the limits at creation, so the
+    // order of the fields in a file does not matter.
+    type.Field("fillRect", &Slider::fillRect)
+        .Field("handleRect", &Slider::handleRect)
+        .Field("direction", &Slider::direction_)
+        .Field("minValue", &Slider::minValue_)
+        .Field("maxValue", &Slider::maxValue_)
+        .Field("wholeNumbers", &Slider::wholeNumbers_)
+        .Field("value", &Slider::value_)
+        .Actions("onValueChanged", &Slider::onValueChanged)
+        .Op("SetValue", &Slider::SetValue)
+        .Op("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
+}
 
 float Slider::ClampValue(float v) const {
     if (!std::isfinite(v)) v = minValue_;

@@ -52,13 +52,14 @@ public:
     void RemoveListener(ListenerId id);
     void RemoveAllListeners() { listeners_.clear(); }
 
+    static void Describe(TypeBuilder<Slider>& type);
+
     void OnCreate() override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
     void OnPointerDrag(const PointerEvent& e) override;
 
 private:
-    friend void RegisterUiTypes();
     float ClampValue(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();

@@ -41,6 +41,9 @@ public:
     bool richText = true;
 
     void SetText(std::string value) { text = std::move(value); }
+
+    static void Describe(TypeBuilder<Text>& type);
+
 };
 
 }  // namespace engine

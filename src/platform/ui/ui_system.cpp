@@ -190,7 +190,7 @@ PointerEvent UiSystem::EventFor(const PointerState& s, Vec2 position, GameObject
 void UiSystem::Hover(PointerState& s, GameObject* handler, const PointerEvent& e) {
     GameObject* old = s.hover.get();
     if (old == handler) return;
-    Ref<GameObject> next = handler ? handler->ref() : Ref<GameObject>();
+    Ref<GameObject> next = RefOf(handler);
     s.hover = next;
     if (old) Deliver(*old, Hook::Exit, e);
     if (GameObject* h = next.get()) Deliver(*h, Hook::Enter, e);
@@ -199,7 +199,7 @@ void UiSystem::Hover(PointerState& s, GameObject* handler, const PointerEvent& e
 void UiSystem::Press(PointerState& s, GameObject* handler, PointerEvent& e) {
     s.pressed = true;
     s.pressPosition = e.position;
-    s.press = handler ? handler->ref() : Ref<GameObject>();
+    s.press = RefOf(handler);
     s.pressTaken = handler && GroupsAllowInteraction(*handler);
     e.pressPosition = e.position;
     e.press = s.press;

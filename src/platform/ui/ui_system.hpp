@@ -46,7 +46,7 @@ public:
     bool IsPointerOverUI(int pointerId = kMousePointerId) const;
 
     GameObject* selectedObject() const { return selected_.get(); }
-    void SetSelectedObject(GameObject* object) { selected_ = object ? object->ref() : Ref<GameObject>(); }
+    void SetSelectedObject(GameObject* object) { selected_ = RefOf(object); }
     // A pointer is over the object / holds it pressed while over it.
     bool IsHovered(const GameObject& object) const;
     bool IsPressed(const GameObject& object) const;

@@ -7,8 +7,8 @@
 
 #include <SDL.h>
 
+#include "app/all_types.hpp"
 #include "app/desktop_window.hpp"
-#include "app/engine_types.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
@@ -41,7 +41,7 @@ protected:
         std::string error;
         window_ = DesktopWindow::Open("drawing test", true, false, error);
         ASSERT_TRUE(window_) << error;
-        RegisterEngineTypes();
+        RegisterAllTypes();
         engine_ = std::make_unique<engine::Engine>();
         engine_->log().Capture();
         screen_ = &engine_->AddModule(std::make_unique<engine::Screen>());

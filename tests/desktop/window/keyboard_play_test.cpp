@@ -13,10 +13,9 @@
 #include "adventure/joystick_man.hpp"
 #include "adventure/player_movement.hpp"
 #include "adventure/stone_throw.hpp"
+#include "app/all_types.hpp"
 #include "app/desktop_input.hpp"
 #include "app/desktop_window.hpp"
-#include "app/engine_types.hpp"
-#include "app/game_types.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/input/input.hpp"
@@ -37,8 +36,7 @@ protected:
         window_ = DesktopWindow::Open("keyboard test", true, false, error);
         ASSERT_TRUE(window_) << error;
         window_->Show();
-        RegisterEngineTypes();
-        RegisterGameTypes();
+        RegisterAllTypes();
         engine_ = std::make_unique<engine::Engine>();
         engine_->log().Capture();
         input_ = &engine_->AddModule(std::make_unique<engine::Input>());

@@ -10,11 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "app/all_types.hpp"
 #include "app/command_line.hpp"
 #include "app/desktop_input.hpp"
 #include "app/desktop_window.hpp"
-#include "app/engine_types.hpp"
-#include "app/game_types.hpp"
 #include "app/headless_runner.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
@@ -40,8 +39,7 @@ protected:
         window_ = DesktopWindow::Open("market test", true, false, error);
         ASSERT_TRUE(window_) << error;
         window_->Show();
-        RegisterEngineTypes();
-        RegisterGameTypes();
+        RegisterAllTypes();
         Options options;
         options.content = kContent;
         options.screenWidth = DesktopWindow::kShortSide;

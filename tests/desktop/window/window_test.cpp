@@ -18,10 +18,10 @@
 
 #include <SDL.h>
 
+#include "app/all_types.hpp"
 #include "app/desktop_input.hpp"
 #include "app/desktop_screenshot.hpp"
 #include "app/desktop_window.hpp"
-#include "app/engine_types.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
@@ -115,7 +115,7 @@ std::string Show(Rgb c) {
 class Layout {
 public:
     Layout(const fs::path& content, int width, int height) {
-        RegisterEngineTypes();
+        RegisterAllTypes();
         engine.log().Capture();
         engine.AddModule(std::make_unique<engine::Input>());
         engine.AddModule(std::make_unique<engine::Screen>(width, height));
@@ -239,7 +239,7 @@ protected:
         window_ = DesktopWindow::Open("input test", true, false, error);
         ASSERT_TRUE(window_) << error;
         window_->Show();
-        RegisterEngineTypes();
+        RegisterAllTypes();
         engine_ = std::make_unique<engine::Engine>();
         engine_->log().Capture();
         input_ = &engine_->AddModule(std::make_unique<engine::Input>());

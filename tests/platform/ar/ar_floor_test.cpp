@@ -11,6 +11,7 @@
 #include "platform/core/screen.hpp"
 #include "platform/core/test_engine.hpp"
 #include "platform/input/input.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
 namespace {
@@ -21,7 +22,7 @@ class ARFloorTest : public testkit::EngineTest {
 protected:
     ARFloorTest() : input(engine.AddModule(std::make_unique<Input>())) {
         engine.AddModule(std::make_unique<Screen>(1080, 1920));
-        RegisterPlacementTypes();
+        engine::RegisterQueuedTypes();
     }
 
     // The viewer 2 units up at z = -3, looking along +z and `pitch` degrees down; the
@@ -121,7 +122,7 @@ TEST_F(ARFloorTest, AFloorBeyondTheReachIsNotFound) {
 }
 
 TEST(ARSessionTest, ShowsTheObjectsOfTheRunsModeBeforeLaterObjectsAreCreated) {
-    RegisterPlacementTypes();
+    engine::RegisterQueuedTypes();
     const struct {
         const char* run;
         int mode;  // -1: no mode module; 0: a phone run; 1: an augmented-reality run

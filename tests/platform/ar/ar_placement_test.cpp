@@ -3,6 +3,7 @@
 #include "platform/ar/ar_placement.hpp"
 #include "platform/core/test_engine.hpp"
 #include "platform/input/input.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
 namespace {
@@ -33,7 +34,7 @@ protected:
             .Op("Detected", &VizProbe::Detected)
             .Op("Spawn", &VizProbe::Spawn)
             .Op("Placed", &VizProbe::Placed);
-        RegisterPlacementTypes();
+        engine::RegisterQueuedTypes();
     }
 
     void Build(float delay, bool withNode = true) {

@@ -5,8 +5,8 @@
 
 #include "platform/core/test_engine.hpp"
 #include "platform/media/animator.hpp"
-#include "platform/media/media_types.hpp"
 #include "platform/scenefile/instantiate.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
 namespace {
@@ -27,7 +27,7 @@ public:
 
 // The clips field of an Animator read from JSON: the problem ("where: what"), or "".
 std::string ReadClips(const Json& clips, Animator& into) {
-    RegisterMediaTypes();
+    engine::RegisterQueuedTypes();
     const FieldInfo* field = TypeRegistry::Global().Find("Animator")->FindField("clips");
     NoReferences context;
     FieldError e;

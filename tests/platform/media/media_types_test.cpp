@@ -4,9 +4,9 @@
 #include "platform/media/animator.hpp"
 #include "platform/media/audio_source.hpp"
 #include "platform/media/light.hpp"
-#include "platform/media/media_types.hpp"
 #include "platform/media/mesh_renderer.hpp"
 #include "platform/media/particle_burst.hpp"
+#include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
 namespace {
@@ -40,7 +40,7 @@ public:
 class MediaTypesTest : public ::testing::Test {
 protected:
     MediaTypesTest() {
-        RegisterMediaTypes();
+        engine::RegisterQueuedTypes();
         engine.log().Capture();
     }
 

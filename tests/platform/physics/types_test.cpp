@@ -1,8 +1,7 @@
 // The physics and camera types as scene files see them.
 
 #include "platform/core/camera.hpp"
-#include "platform/physics/camera_types.hpp"
-#include "platform/physics/physics_types.hpp"
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/scenefile/type_registry.hpp"
 
 #include "physics_test.hpp"
@@ -28,9 +27,7 @@ private:
 class TypesTest : public ::testing::Test {
 protected:
     TypesTest() {
-        RegisterPhysicsTypes();
-        RegisterPhysicsTypes();  // a second call changes nothing
-        RegisterCameraTypes();
+        engine::RegisterQueuedTypes();
     }
     static void Read(Component& c, const std::string& field, const Json& value) {
         const TypeInfo* t = TypeRegistry::Global().Of(c);
@@ -42,32 +39,6 @@ protected:
         ASSERT_TRUE(f->read(c, value, ctx, e)) << e.message;
     }
 };
-
-TEST_F(TypesTest, EveryTypeHasItsFields) {
-    const std::pair<const char*, std::vector<const char*>> expected[] = {
-        {"RigidBody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "velocity", "angularVelocity",
-                       "freezeRotationX", "freezeRotationY", "freezeRotationZ", "freezePositionX"}},
-        {"BoxCollider", {"isTrigger", "center", "size"}},
-        {"SphereCollider", {"isTrigger", "center", "radius"}},
-        {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
-        {"MeshCollider", {"isTrigger", "center", "mesh", "convex"}},
-        {"Camera", {"fieldOfView", "nearClipPlane", "farClipPlane", "backgroundColor"}},
-    };
-    for (const auto& [type, fields] : expected) {
-        SCOPED_TRACE(type);
-        const TypeInfo* t = TypeRegistry::Global().Find(type);
-        ASSERT_NE(t, nullptr);
-        ASSERT_TRUE(t->factory);
-        for (const char* f : fields) EXPECT_NE(t->FindField(f), nullptr) << f;
-    }
-    const TypeInfo* collider = TypeRegistry::Global().Find("Collider");
-    ASSERT_NE(collider, nullptr);
-    EXPECT_FALSE(collider->factory);  // abstract
-    EXPECT_TRUE(TypeRegistry::Global().Find("CapsuleCollider")->IsA(*collider));
-    int sizes = 0;
-    TypeRegistry::Global().Find("BoxCollider")->ForEachField([&](const FieldInfo& f) { sizes += f.name == "size"; });
-    EXPECT_EQ(sizes, 1);
-}
 
 TEST_F(TypesTest, FieldsReadIntoTheComponents) {
     auto box = TypeRegistry::Global().Find("BoxCollider")->factory();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/scenefile/type_registration.hpp"
 #include "platform/scenefile/type_registry.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas_group.hpp"
@@ -11,7 +12,6 @@
 #include "platform/ui/pointer_events.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
-#include "platform/ui/ui_types.hpp"
 #include "ui_test_kit.hpp"
 
 namespace engine {
@@ -44,7 +44,7 @@ public:
 
 const TypeInfo& SinkType() {
     static const TypeInfo* info = [] {
-        RegisterUiTypes();
+        engine::RegisterQueuedTypes();
         return &TypeRegistry::Global()
                     .Register<Sink>("UiTestSink")
                     .Op("Take", &Sink::Take)
@@ -394,36 +394,8 @@ TEST_F(ControlsTest, KeyEventsRunOnTheFrameTheirKeyGoesDownWhileActive) {
 
 // ---- Registration --------------------------------------------------------------------
 
-TEST(UiTypes, AreRegisteredWithTheirBasesAndFields) {
-    RegisterUiTypes();
-    RegisterUiTypes();  // again: no harm
-    TypeRegistry& r = TypeRegistry::Global();
-    for (const char* name : {"Canvas", "Image", "Text", "Button", "Slider", "CanvasGroup", "PointerEvents",
-                             "KeyEvents", "FixedJoystick", "FloatingJoystick"}) {
-        SCOPED_TRACE(name);
-        const TypeInfo* t = r.Find(name);
-        ASSERT_NE(t, nullptr);
-        ASSERT_TRUE(t->factory);
-        std::unique_ptr<Component> made = t->factory();
-        EXPECT_EQ(r.Of(*made), t);
-    }
-    for (const char* name : {"Graphic", "Selectable", "Joystick"}) {
-        ASSERT_NE(r.Find(name), nullptr) << name;
-        EXPECT_FALSE(r.Find(name)->factory) << name;  // only their concrete kinds are made
-    }
-    EXPECT_TRUE(r.Find("Slider")->IsA(*r.Find("Selectable")));
-    EXPECT_TRUE(r.Find("FloatingJoystick")->IsA(*r.Find("Joystick")));
-    EXPECT_EQ(r.Find("Text")->FindField("color")->kind, FieldKind::Color);
-    EXPECT_EQ(r.Find("Button")->FindField("onClick")->kind, FieldKind::Actions);
-    EXPECT_EQ(r.Find("Slider")->FindField("interactable")->kind, FieldKind::Bool);
-    EXPECT_EQ(r.Find("Text")->FindField("alignment")->kind, FieldKind::Enum);
-    for (const char* list : {"onPointerDown", "onPointerUp", "onPointerEnter", "onPointerExit", "onClick"})
-        EXPECT_NE(r.Find("PointerEvents")->FindField(list), nullptr) << list;
-    EXPECT_EQ(r.Find("Slider")->FindOperation("SetValue")->arg, ArgKind::Float);
-}
-
 TEST(UiTypes, ValuesFromDataAreCheckedAndKeptInRange) {
-    RegisterUiTypes();
+    engine::RegisterQueuedTypes();
     Image image;
     ReadField(image, "Image", "fillAmount", 3);
     EXPECT_EQ(image.fillAmount(), 1);

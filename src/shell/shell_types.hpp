@@ -1,8 +1,0 @@
-#pragma once
-
-namespace game {
-
-// Registers the hub's components for scene files, clones and state dumps.
-void RegisterShellTypes();
-
-}  // namespace game

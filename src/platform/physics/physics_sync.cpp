@@ -1,0 +1,210 @@
+// Pose sync: scene transforms into the world before a step, motion back after it.
+#include <algorithm>
+
+#include "platform/physics/physics_world_impl.hpp"
+#include "platform/physics/value_text.hpp"
+
+namespace engine {
+
+void PhysicsWorld::Impl::Resolve() {
+    if (!scanned) Scan();
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        RigidBody& rb = *b.rb;
+        bool want = rb.isActiveAndEnabled();
+        if (want != b.active) {
+            b.active = want;
+            b.dirty = true;
+            reattachAll = true;
+            if (!want) DetachBody(b);
+        }
+        if (!want) continue;
+        AcceptFields(b);
+        if (rb.isKinematic != b.kinematic) {
+            b.dirty = true;
+            reattachAll = true;
+        }
+        if (b.inWorld && rb.transform().worldVersion() != b.version && rb.transform().lossyScale() != b.scale)
+            b.dirty = true;
+    }
+    for (std::size_t i = 0; i < colliders.size(); ++i) ResolveCollider(*colliders[i]);
+    reattachAll = false;
+    for (auto& b : bodies)
+        if (b->active && b->dirty) RebuildBody(*b);
+    structureDirty = false;
+}
+
+void PhysicsWorld::Impl::ResolveCollider(ColliderSlot& s) {
+    Collider& c = *s.collider;
+    if (!c.isActiveAndEnabled()) {
+        Unplace(s);
+        return;
+    }
+    bool replace = !s.placed || c.isTrigger != s.trigger;
+    if (ColliderShape now = c.shape(); now != s.shape) {
+        if (std::string problem = c.ShapeProblem(); !problem.empty()) {
+            Error(c.gameObject(), std::string(c.typeName()) + " " + problem + "; kept the previous shape");
+            c.RestoreShape(s.shape);
+        } else {
+            s.shape = now;
+            replace = true;
+        }
+    }
+    const bool loose = s.placed && s.object;
+    const bool childSolid = s.placed && !s.object && s.body && &c.gameObject() != &s.body->rb->gameObject();
+    const std::uint64_t version = loose ? c.transform().worldVersion() : 0;
+    const bool moved = loose && version != s.version;
+    BodySlot* body = s.body;
+    if (replace || reattachAll || moved || childSolid) {
+        body = FindBody(c);
+        if (body != s.body || GroupFor(c.isTrigger, body) != s.group) replace = true;
+        if (!replace && (moved || childSolid) && c.transform().lossyScale() != s.scale) replace = true;
+        if (!replace && childSolid && !Near(ObjectPose(body->rb->transform()).inverse() * ColliderPose(s), s.local))
+            replace = true;
+    }
+    if (replace) {
+        Unplace(s);
+        Place(s, body);
+        return;
+    }
+    if (moved) MoveLoose(s, version);
+}
+
+void PhysicsWorld::Impl::MoveLoose(ColliderSlot& s, std::uint64_t version) {
+    btCollisionObject& o = *s.object;
+    btVector3 lo0, hi0, lo1, hi1;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo0, hi0);
+    o.setWorldTransform(ColliderPose(s));
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    world.updateSingleAabb(&o);
+    if (!s.body) {
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo1, hi1);
+        lo0.setMin(lo1);
+        hi0.setMax(hi1);
+        WakeAround(lo0, hi0);
+    }
+    s.version = version;
+}
+
+void PhysicsWorld::Impl::SyncBodyPose(BodySlot& b) {
+    RigidBody& rb = *b.rb;
+    const std::uint64_t version = rb.transform().worldVersion();
+    if (version == b.version) {
+        rb.moveRequested_ = false;
+        return;
+    }
+    btRigidBody& body = *b.body;
+    const btTransform pose = BodyPose(b);
+    if (b.kinematic) {
+        b.motion->setWorldTransform(pose);
+        body.setWorldTransform(pose);
+        if (!rb.moveRequested_) body.setInterpolationWorldTransform(pose);
+    } else {
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        body.activate(true);
+    }
+    world.updateSingleAabb(&body);
+    b.version = version;
+    rb.moveRequested_ = false;
+}
+
+void PhysicsWorld::Impl::SyncBodyMotion(BodySlot& b, float dt) {
+    RigidBody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    bool wake = rb.wakeRequested_;
+    rb.wakeRequested_ = false;
+    if (rb.useGravity != b.gravity) {
+        b.gravity = rb.useGravity;
+        body.setGravity(b.gravity && !b.kinematic ? Bt(gravity) : btVector3(0, 0, 0));
+        wake = true;
+    }
+    if (rb.LinearFactor() != b.linearFactor || rb.AngularFactor() != b.angularFactor) {
+        b.linearFactor = rb.LinearFactor();
+        b.angularFactor = rb.AngularFactor();
+        body.setLinearFactor(Bt(b.linearFactor));
+        body.setAngularFactor(Bt(b.angularFactor));
+        wake = true;
+    }
+    if (b.kinematic) {
+        rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vec3(0.0f);
+        return;
+    }
+    wake |= AcceptVelocity(rb, rb.velocity, rb.syncedVelocity_, "velocity");
+    wake |= AcceptVelocity(rb, rb.angularVelocity, rb.syncedAngularVelocity_, "angularVelocity");
+
+    Vec3 dv = (rb.force_ / b.mass + rb.acceleration_) * dt;
+    Vec3 dw = (rb.InverseInertiaWorld(rb.torque_) + rb.angularAcceleration_) * dt;
+    rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vec3(0.0f);
+    if (dv != Vec3(0.0f) || dw != Vec3(0.0f)) wake = true;
+
+    Vec3 v = rb.velocity, w = rb.angularVelocity;
+    if (b.drag > 0) v /= 1 + b.drag * dt;
+    if (b.angularDrag > 0) w /= 1 + b.angularDrag * dt;
+    v = (v + dv) * b.linearFactor;
+    w = (w + dw) * b.angularFactor;
+    if (wake) body.activate(true);
+    if (body.isActive()) {
+        body.setLinearVelocity(Bt(v));
+        body.setAngularVelocity(Bt(w));
+    }
+    StoreMotion(b, v, w);
+}
+
+void PhysicsWorld::Impl::StoreMotion(BodySlot& b, Vec3 v, Vec3 w) {
+    const Vec3 com = FromBt(b.body->getWorldTransform().getOrigin());
+    for (ColliderSlot* s : b.solids) {
+        s->velocity = v;
+        s->angularVelocity = w;
+        s->centerOfMass = com;
+    }
+}
+
+void PhysicsWorld::Impl::PreStep(float dt) {
+    Resolve();
+    for (auto& b : bodies) {
+        if (!b->inWorld) continue;
+        SyncBodyPose(*b);
+        SyncBodyMotion(*b, dt);
+    }
+}
+
+void PhysicsWorld::Impl::PostStep() {
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        if (!b.inWorld) continue;
+        RigidBody& rb = *b.rb;
+        btRigidBody& body = *b.body;
+        const bool awake = body.isActive();
+        if (b.kinematic) {
+            rb.velocity = rb.syncedVelocity_ = FromBt(body.getLinearVelocity());
+            rb.angularVelocity = rb.syncedAngularVelocity_ = FromBt(body.getAngularVelocity());
+            rb.sleeping_ = false;
+            StoreMotion(b, rb.velocity, rb.angularVelocity);
+            continue;
+        }
+        if (awake || b.wasAwake) {
+            const btTransform& pose = body.getWorldTransform();
+            if (!Finite(pose) || !IsFinite(FromBt(body.getLinearVelocity())) ||
+                !IsFinite(FromBt(body.getAngularVelocity()))) {
+                Error(rb.gameObject(), "the physics step gave a non-finite pose or velocity; put the body back "
+                                       "at its last pose and stopped it");
+                body.setWorldTransform(BodyPose(b));
+                body.setInterpolationWorldTransform(body.getWorldTransform());
+                body.setLinearVelocity(btVector3(0, 0, 0));
+                body.setAngularVelocity(btVector3(0, 0, 0));
+            } else {
+                Quat r = FromBt(pose.getRotation());
+                Vec3 p = FromBt(pose.getOrigin()) - r * b.com;
+                rb.transform().SetPositionAndRotation(p, r);
+                b.version = rb.transform().worldVersion();
+            }
+        }
+        rb.velocity = rb.syncedVelocity_ = FromBt(body.getLinearVelocity());
+        rb.angularVelocity = rb.syncedAngularVelocity_ = FromBt(body.getAngularVelocity());
+        rb.sleeping_ = !awake;
+        b.wasAwake = awake;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,429 @@
+#pragma once
+
+// The physics world's own state, shared by its .cpp files and seen by no other folder.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/contact_tracker.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/physics/shape_queries.hpp"
+
+namespace engine {
+
+inline btVector3 Bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion Bt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform Pose(Vec3 p, Quat r) { return btTransform(Bt(r), Bt(p)); }
+
+inline bool Finite(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+           std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+inline bool Near(const btTransform& a, const btTransform& b) {
+    constexpr float kTolerance = 1e-4f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > kTolerance * kTolerance) return false;
+    return std::abs(a.getRotation().dot(b.getRotation())) > 1 - kTolerance;
+}
+
+// What a Bullet object stands for, and what its user pointer points at.
+enum ObjectTag : int {
+    kColliderTag = 1,  // a static collider or trigger: its ColliderSlot
+    kSolidTag = 2,     // a body made of one collider: that collider's ColliderSlot
+    kCompoundTag = 3,  // a body made of several colliders: its BodySlot
+    kInertTag = 4,     // a body without solid colliders: its BodySlot
+};
+
+inline bool IsBody(const btCollisionObject* o) { return o->getUserIndex() >= kSolidTag; }
+
+// Broadphase groups; PairFilter decides which pairs meet.
+enum Group : int { kStatic = 1, kKinematic = 2, kDynamic = 4, kTrigger = 8, kInert = 16 };
+
+constexpr float kFriction = 0.6f;
+// Speeds below which a body may fall asleep (Bullet's defaults put slow rolling to sleep).
+constexpr float kLinearSleepSpeed = 0.1f;
+constexpr float kAngularSleepSpeed = 0.1f;
+constexpr float kBoxMargin = 0.04f;
+
+inline float Volume(const ColliderShape& s) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: return s.size.x * s.size.y * s.size.z;
+        case ColliderShape::Kind::Sphere: return 4.0f / 3.0f * pi * s.radius * s.radius * s.radius;
+        case ColliderShape::Kind::Capsule:
+            return pi * s.radius * s.radius * (s.height - 2 * s.radius) + 4.0f / 3.0f * pi * s.radius * s.radius * s.radius;
+        case ColliderShape::Kind::Mesh: {  // the box around it
+            Vec3 lo(kInfinity), hi(-kInfinity);
+            for (Vec3 p : s.mesh->positions) {
+                lo = glm::min(lo, p * s.size);
+                hi = glm::max(hi, p * s.size);
+            }
+            return (hi.x - lo.x) * (hi.y - lo.y) * (hi.z - lo.z);
+        }
+    }
+    return 0;
+}
+
+constexpr float kHullMargin = 0.01f;
+
+// The mesh's points as a convex hull.
+inline std::unique_ptr<btCollisionShape> MakeHull(const MeshData& mesh, Vec3 scale) {
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (Vec3 p : mesh.positions) hull->addPoint(Bt(p * scale), false);
+    hull->recalcLocalAabb();
+    hull->optimizeConvexHull();
+    hull->setMargin(kHullMargin);
+    return hull;
+}
+
+// Bullet's view of the mesh's own arrays, which must outlive it.
+inline std::unique_ptr<btTriangleIndexVertexArray> ViewTriangles(const MeshData& mesh, Vec3 scale) {
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(mesh.triangleCount());
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+    part.m_numVertices = static_cast<int>(mesh.vertexCount());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh.positions.data());
+    part.m_vertexStride = sizeof(Vec3);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    auto view = std::make_unique<btTriangleIndexVertexArray>();
+    view->addIndexedMesh(part, PHY_INTEGER);
+    view->setScaling(Bt(scale));
+    return view;
+}
+
+// Pairs that can touch: a trigger with anything that is not static like it, or two
+// solids of which one is dynamic; never two parts of the same body.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const int g0 = p0->m_collisionFilterGroup, g1 = p1->m_collisionFilterGroup;
+        const int both = g0 | g1;
+        if (both & kInert) return false;
+        if ((g0 & kStatic) && (g1 & kStatic)) return false;
+        if (!(both & kTrigger) && !(both & kDynamic)) return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return o0->getUserIndex2() == 0 || o0->getUserIndex2() != o1->getUserIndex2();
+    }
+};
+
+// Wakes the dynamic bodies whose boxes meet a region.
+struct WakeCallback : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (IsBody(o) && !o->isStaticOrKinematicObject()) o->activate(true);
+        return true;
+    }
+};
+
+struct BodySlot;
+
+// The world's record of a collider.
+struct ColliderSlot {
+    // Read for every contact of every step, so kept together.
+    Collider* collider = nullptr;
+    BodySlot* body = nullptr;      // while placed on a body
+    RigidBody* rb = nullptr;       // that body's component
+    std::uint32_t id = 0;
+    bool trigger = false;
+    bool placed = false;
+    bool listens = false;       // its objects have components that may take its events
+    bool listensKnown = false;
+    Vec3 velocity{0.0f};           // the body's motion before the step, zero when static
+    Vec3 angularVelocity{0.0f};
+    Vec3 centerOfMass{0.0f};       // world
+
+    std::size_t index = 0;
+    ColliderShape shape;  // the accepted fields
+    int group = 0;
+    Vec3 scale{1.0f};          // the world scale the shape was built for
+    ColliderShape scaled;
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;  // meshes: what btShape reads
+    std::unique_ptr<btCollisionShape> btShape;
+    // Static colliders and triggers are objects of their own; solids of a body are
+    // parts of the body's shape.
+    std::unique_ptr<btCollisionObject> object;
+    std::uint64_t version = 0;                        // transform version of the object's pose
+    btTransform local = btTransform::getIdentity();  // solids: pose in the body's object frame
+    btTransform part = btTransform::getIdentity();   // pose in its Bullet object's frame
+};
+
+// The world's record of a rigid body.
+struct BodySlot {
+    RigidBody* rb = nullptr;
+    std::uint32_t id = 0;
+    std::size_t index = 0;
+    bool active = false;  // the component takes part
+    bool dirty = true;    // shape or mode wait for a rebuild
+    bool inWorld = false;
+    bool kinematic = false;
+    bool gravity = true;
+    float mass = 1, drag = 0, angularDrag = 0.05f;
+    Vec3 linearFactor{1.0f}, angularFactor{1.0f};
+    Vec3 scale{1.0f};
+    Vec3 com{0.0f};  // centre of mass in the object's frame
+    std::uint64_t version = 0;
+    bool wasAwake = true;
+    std::vector<ColliderSlot*> solids;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& e) : engine(&e) {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(Bt(gravity));
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~Impl() { ClearAll(false); }
+
+    Engine* engine;
+    PairFilter filter;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::uint32_t nextId = 1;
+    bool structureDirty = false;
+    bool reattachAll = false;
+    bool scanned = false;
+    ContactTracker tracker;
+
+    void Error(const GameObject& o, const std::string& text);
+
+    // ---- Registration ----------------------------------------------------------------
+
+    static ColliderSlot* SlotOf(const Collider& c) { return static_cast<ColliderSlot*>(c.slot_); }
+    static BodySlot* SlotOf(const RigidBody& rb) { return static_cast<BodySlot*>(rb.slot_); }
+
+    void Register(Component& c);
+
+    // ---- Listeners -------------------------------------------------------------------
+    //
+    // Contacts are tracked only for pairs where some object on either side has a
+    // component other than colliders and bodies: nothing else can take the events.
+
+    static bool IsPhysics(const Component& c);
+
+    static bool HasListener(const GameObject& o);
+
+    bool Listens(ColliderSlot& s);
+
+    // A component came or went on o: its colliders, and those of a body on it, look again.
+    void ListenersChanged(const GameObject& o);
+
+    void AddCollider(Collider& c);
+
+    void AddBody(RigidBody& rb);
+
+    template <class T>
+    static void EraseSlot(std::vector<std::unique_ptr<T>>& list, T& slot) {
+        std::size_t i = slot.index;
+        if (i != list.size() - 1) {
+            std::swap(list[i], list.back());
+            list[i]->index = i;
+        }
+        list.pop_back();
+    }
+
+    void RemoveCollider(Collider& c);
+
+    void RemoveBody(RigidBody& rb);
+
+    void Scan();
+
+    // Takes everything out of the world. Components are only touched when they are
+    // still there (scene unload), not when the engine is being torn down.
+    void ClearAll(bool touchComponents);
+
+    // ---- Field checks ----------------------------------------------------------------
+
+    // Takes the body's mass and drags when valid; otherwise logs and puts the old value back.
+    void AcceptFields(BodySlot& b);
+
+    // Checks a velocity field against what Bullet has; a non-finite value is put back.
+    bool AcceptVelocity(RigidBody& rb, Vec3& field, const Vec3& synced, const char* name);
+
+    void ApplyMass(BodySlot& b);
+
+    void StoreInertia(BodySlot& b, const btVector3& inertia);
+
+    // ---- Shapes and placement ----------------------------------------------------------
+
+    btTransform ColliderPose(const ColliderSlot& s) const;
+
+    static btTransform ObjectPose(const Transform& t) { return Pose(t.position(), t.rotation()); }
+
+    btTransform BodyPose(const BodySlot& b) const;
+
+    void BuildShape(ColliderSlot& s);
+
+    // The nearest taking-part body on the collider's object or above it.
+    BodySlot* FindBody(const Collider& c) const;
+
+    static int GroupFor(bool trigger, const BodySlot* body);
+
+    void WakeAround(const btCollisionObject& o);
+
+    void WakeAround(btVector3 lo, btVector3 hi);
+
+    void Place(ColliderSlot& s, BodySlot* body);
+
+    void Unplace(ColliderSlot& s);
+
+    void DetachBody(BodySlot& b);
+
+    void RebuildBody(BodySlot& b);
+
+    // Brings the Bullet world in line with the components: who takes part, where each
+    // collider belongs, shapes, static and trigger poses.
+    void Resolve();
+
+    void ResolveCollider(ColliderSlot& s);
+
+    // A static collider or trigger follows its transform.
+    void MoveLoose(ColliderSlot& s, std::uint64_t version);
+
+    // ---- Steps -------------------------------------------------------------------------
+
+    // A transform written since the last step: teleports a dynamic body, moves a kinematic one.
+    void SyncBodyPose(BodySlot& b);
+
+    // Fields, velocities, damping and the forces gathered since the last step.
+    void SyncBodyMotion(BodySlot& b, float dt);
+
+    // What contacts read of the body's motion, copied to its colliders.
+    static void StoreMotion(BodySlot& b, Vec3 v, Vec3 w);
+
+    void PreStep(float dt);
+
+    void PostStep();
+
+    // ---- Contacts ----------------------------------------------------------------------
+
+    // The collider behind a Bullet object; child is the part of a compound (-1 for none).
+    static ColliderSlot* SlotOf(const btCollisionObject* o, int child);
+
+    static bool IsCompound(const btCollisionObject* o) { return o->getUserIndex() == kCompoundTag; }
+
+    static ContactTracker::Side SideOf(const ColliderSlot& s) { return {s.collider, s.rb}; }
+
+    static Vec3 VelocityAt(const ColliderSlot& s, Vec3 point);
+
+    // Manifolds are large and read once per step: ask for the parts used ahead of time
+    // (the first point, and the counts and objects after the point array).
+    static void Prefetch(const btPersistentManifold* m);
+
+    void GatherContacts();
+
+    // ---- Queries -----------------------------------------------------------------------
+
+    void Flush();
+
+    static bool Accepts(const ColliderSlot& s, LayerMask mask, bool triggers);
+
+    // Whether a query may hit anything of a Bullet object; parts of compounds are
+    // checked one by one as they are hit.
+    static bool MayHit(const btCollisionObject* o, LayerMask mask, bool triggers);
+
+    // How far a ray from origin can meet anything in the world.
+    float Reach(Vec3 origin);
+
+    static RaycastHit MakeHit(const ColliderSlot& s, Vec3 point, Vec3 normal, float distance);
+
+    // Checks a query's ray; false (with an error for non-finite input) when it cannot hit.
+    bool PrepareRay(const char* query, Vec3 origin, Vec3 direction, float maxDistance, Vec3& unit, float& length);
+
+    // Every collider of a Bullet object with its world pose.
+    template <class Fn>
+    static void ForEachPart(const btCollisionObject* o, Fn&& fn) {
+        switch (o->getUserIndex()) {
+            case kColliderTag:
+            case kSolidTag: {
+                auto& s = *static_cast<ColliderSlot*>(o->getUserPointer());
+                fn(s, o->getWorldTransform() * s.part);
+                break;
+            }
+            case kCompoundTag:
+                for (ColliderSlot* s : static_cast<BodySlot*>(o->getUserPointer())->solids)
+                    fn(*s, o->getWorldTransform() * s->part);
+                break;
+            default: break;
+        }
+    }
+
+    static ShapePose PoseOf(const btTransform& t);
+
+    // The objects whose boxes meet a ray, or the ray grown by a box around it.
+    struct RayCandidates : btBroadphaseRayCallback {
+        RayCandidates(std::vector<const btCollisionObject*>& out, const btVector3& from, const btVector3& to)
+            : out(&out) {
+            btVector3 dir = (to - from).normalized();
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0;
+            }
+            m_lambda_max = dir.dot(to - from);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+        std::vector<const btCollisionObject*>* out;
+    };
+
+    struct BoxCandidates : btBroadphaseAabbCallback {
+        explicit BoxCandidates(std::vector<const btCollisionObject*>& out) : out(&out) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+        std::vector<const btCollisionObject*>* out;
+    };
+
+    // Calls hit(slot, shapeHit) for every accepted collider that the ray (or a sphere of
+    // radius `sweep` along it) meets within length; hit returns the new length limit.
+    template <class Fn>
+    void Cast(Vec3 origin, Vec3 unit, float length, float sweep, LayerMask mask, bool triggers, Fn&& hit) {
+        candidates.clear();
+        const btVector3 from = Bt(origin), to = Bt(origin + unit * length), grow(sweep, sweep, sweep);
+        RayCandidates found(candidates, from, to);
+        broadphase.rayTest(from, to, found, -grow, grow);
+        float limit = length;
+        for (const btCollisionObject* o : candidates) {
+            if (!MayHit(o, mask, triggers)) continue;
+            ForEachPart(o, [&](ColliderSlot& s, const btTransform& pose) {
+                if (!Accepts(s, mask, triggers)) return;
+                ShapeHit h;
+                bool met = sweep > 0 ? SweepSphereShape(s.scaled, PoseOf(pose), origin, unit, sweep, limit, h)
+                                     : RayShape(s.scaled, PoseOf(pose), origin, unit, limit, h);
+                if (met) limit = hit(s, h);
+            });
+        }
+    }
+
+    std::vector<const btCollisionObject*> candidates;
+    std::vector<std::uint32_t> pairHints;  // by manifold index, the pair found there last step
+};
+
+}  // namespace engine

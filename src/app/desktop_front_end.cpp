@@ -11,17 +11,17 @@
 
 #include "app/all_types.hpp"
 #include "app/content_dir.hpp"
-#include "app/desktop_audio.hpp"
-#include "app/desktop_rumble.hpp"
-#include "app/desktop_input.hpp"
-#include "app/desktop_screenshot.hpp"
-#include "app/desktop_window.hpp"
 #include "app/headless_runner.hpp"
 #include "app/input_script.hpp"
 #include "app/script_player.hpp"
 #include "app/ui_script_targets.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
+#include "platform/desktop/desktop_audio.hpp"
+#include "platform/desktop/desktop_input.hpp"
+#include "platform/desktop/desktop_rumble.hpp"
+#include "platform/desktop/desktop_screenshot.hpp"
+#include "platform/desktop/desktop_window.hpp"
 #include "platform/device/reachability.hpp"
 #include "platform/device/screen_orientation.hpp"
 #include "platform/input/input.hpp"
@@ -66,7 +66,7 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-void FitScreen(engine::Engine& engine, DesktopWindow& window, engine::Renderer* renderer) {
+void FitScreen(engine::Engine& engine, engine::DesktopWindow& window, engine::Renderer* renderer) {
     int w = 1, h = 1;
     window.DrawableSize(w, h);
     if (engine::Screen* screen = engine::Screen::Of(engine)) screen->SetSize(std::max(1, w), std::max(1, h));
@@ -127,19 +127,19 @@ int RunDesktop(const Options& given) {
         return 2;
     }
     SdlSession sdl;
-    std::unique_ptr<DesktopWindow> window;  // outlives the engine, whose renderer draws into it
+    std::unique_ptr<engine::DesktopWindow> window;  // outlives the engine, whose renderer draws into it
 
     RegisterAllTypes();
     AddUiScriptTargets();
     options.content = content;
     engine::Engine engine(options.seed);
     // The engine starts on a window-sized screen; the window's drawable sets it exactly.
-    options.screenWidth = DesktopWindow::kShortSide;
-    options.screenHeight = DesktopWindow::kLongSide;
+    options.screenWidth = engine::DesktopWindow::kShortSide;
+    options.screenHeight = engine::DesktopWindow::kLongSide;
     AddHeadlessModules(engine, options);
     if (engine::Reachability* r = engine::Reachability::Of(engine)) r->UseSystem();
-    auto& audio = engine.AddModule(std::make_unique<DesktopAudio>());
-    engine.AddModule(std::make_unique<DesktopRumble>());
+    auto& audio = engine.AddModule(std::make_unique<engine::DesktopAudio>());
+    engine.AddModule(std::make_unique<engine::DesktopRumble>());
 
     if (!LoadStartScene(engine, content, options.scene)) return 1;
 
@@ -147,7 +147,7 @@ int RunDesktop(const Options& given) {
     engine::ScreenOrientation* orientation = engine::ScreenOrientation::Of(engine);
     auto portraitWanted = [&] { return !orientation || !engine::IsLandscape(orientation->orientation()); };
     std::string error;
-    window = DesktopWindow::Open("Sprout", portraitWanted(), !fixedRun, error);
+    window = engine::DesktopWindow::Open("Sprout", portraitWanted(), !fixedRun, error);
     if (!window) {
         PrintError(error + ". The window needs OpenGL 3.3; without it run: " + kHeadlessHint);
         return 1;
@@ -164,7 +164,7 @@ int RunDesktop(const Options& given) {
     if (std::string audioError; !audio.Open(audioError))
         engine.log().Warning(audioError + "; the game runs without sound");
 
-    DesktopInput desktopInput(*window);
+    engine::DesktopInput desktopInput(*window);
     std::optional<ScriptPlayer> player;
     if (timeline)
         player.emplace(engine, std::move(*timeline));
@@ -215,7 +215,7 @@ int RunDesktop(const Options& given) {
         if (options.screenshot && !shot && (done == frames || engine.quitRequested())) {
             shot = true;
             std::string writeError;
-            if (!WritePng(*options.screenshot, renderer.ReadPixels(), writeError)) {
+            if (!engine::WritePng(*options.screenshot, renderer.ReadPixels(), writeError)) {
                 PrintError("--screenshot " + options.screenshot->string() + ": " + writeError);
                 status = 1;
             }

@@ -9,8 +9,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "app/desktop_audio.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/desktop/desktop_audio.hpp"
 #include "platform/media/audio_source.hpp"
 #include "platform/media/content_folder.hpp"
 
@@ -56,7 +56,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine_.log().Capture();
         engine_.AddModule(std::make_unique<engine::ContentFolder>(dir_));
-        audio_ = &engine_.AddModule(std::make_unique<DesktopAudio>());
+        audio_ = &engine_.AddModule(std::make_unique<engine::DesktopAudio>());
         std::string error;
         ASSERT_TRUE(audio_->Open(error)) << error;
         auto scene = std::make_unique<engine::Scene>(engine_, "Audio");
@@ -71,11 +71,11 @@ protected:
         fs::remove_all(dir_);
     }
     void Frame() { engine_.Frame(1.0f / 60); }
-    DesktopAudio::Playback Now() const { return audio_->PlaybackOf(*source_); }
+    engine::DesktopAudio::Playback Now() const { return audio_->PlaybackOf(*source_); }
 
     fs::path dir_;
     engine::Engine engine_;
-    DesktopAudio* audio_ = nullptr;
+    engine::DesktopAudio* audio_ = nullptr;
     engine::AudioSource* source_ = nullptr;
 };
 
@@ -140,7 +140,7 @@ TEST_F(DesktopAudioTest, AClipThatCannotBeReadIsReportedOnceAndStaysSilent) {
 
 TEST(DesktopAudioDeviceTest, NoSoundDeviceIsReportedNotFatal) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    DesktopAudio audio;
+    engine::DesktopAudio audio;
     std::string error;
     EXPECT_FALSE(audio.Open(error));
     EXPECT_THAT(error, HasSubstr("no sound device"));

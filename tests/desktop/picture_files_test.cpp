@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/desktop_screenshot.hpp"
+#include "platform/desktop/desktop_screenshot.hpp"
 #include "platform/render/image_data.hpp"
 
 namespace app {
@@ -35,7 +35,7 @@ TEST_F(PictureFilesTest, PngRoundTripKeepsPixelsTopRowFirst) {
         image.rgba[i * 4 + 3] = 255;
     }
     std::string error;
-    ASSERT_TRUE(WritePng(dir_ / "shot.png", image, error)) << error;
+    ASSERT_TRUE(engine::WritePng(dir_ / "shot.png", image, error)) << error;
     EXPECT_FALSE(fs::exists(dir_ / "shot.png.tmp"));
     auto back = engine::LoadImageFile(dir_ / "shot.png", error);
     ASSERT_TRUE(back) << error;
@@ -49,9 +49,9 @@ TEST_F(PictureFilesTest, UnwritablePlaceIsAnError) {
     image.width = image.height = 1;
     image.rgba = {1, 2, 3, 255};
     std::string error;
-    EXPECT_FALSE(WritePng(dir_ / "no-such-folder" / "shot.png", image, error));
+    EXPECT_FALSE(engine::WritePng(dir_ / "no-such-folder" / "shot.png", image, error));
     EXPECT_THAT(error, HasSubstr("cannot be written"));
-    EXPECT_FALSE(WritePng(dir_ / "empty.png", engine::ImageData{}, error));
+    EXPECT_FALSE(engine::WritePng(dir_ / "empty.png", engine::ImageData{}, error));
 }
 
 TEST_F(PictureFilesTest, BadPicturesSayWhy) {

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "app/desktop_rumble.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/device/device_services.hpp"
+#include "platform/desktop/desktop_rumble.hpp"
 #include "platform/device/device.hpp"
+#include "platform/device/device_services.hpp"
 
 namespace app {
 namespace {
@@ -31,7 +31,7 @@ protected:
         gRumbles.clear();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         engine::AddDeviceServices(engine);
-        rumble = &engine.AddModule(std::make_unique<DesktopRumble>());
+        rumble = &engine.AddModule(std::make_unique<engine::DesktopRumble>());
     }
     void TearDown() override {
         engine.Shutdown();
@@ -54,7 +54,7 @@ protected:
     }
 
     engine::Engine engine;
-    DesktopRumble* rumble = nullptr;
+    engine::DesktopRumble* rumble = nullptr;
     int virtualIndex = -1;
 };
 
@@ -65,7 +65,7 @@ TEST_F(RumbleTest, EachFrameWithAVibrationRumblesTheControllerOnce) {
     Vibrate(1);
     engine.Frame(1.0f / 60);
     ASSERT_EQ(gRumbles.size(), 1u);
-    const auto power = static_cast<Uint16>(DesktopRumble::kStrength * 0xFFFF);
+    const auto power = static_cast<Uint16>(engine::DesktopRumble::kStrength * 0xFFFF);
     EXPECT_EQ(gRumbles[0].low, power);
     EXPECT_EQ(gRumbles[0].high, power);
     Vibrate(2);  // twice in one frame: one rumble

@@ -8,10 +8,10 @@
 #include <SDL.h>
 
 #include "app/all_types.hpp"
-#include "app/desktop_window.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
+#include "platform/desktop/desktop_window.hpp"
 #include "platform/media/light.hpp"
 #include "platform/media/mesh_renderer.hpp"
 #include "platform/render/renderer.hpp"
@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         std::string error;
-        window_ = DesktopWindow::Open("drawing test", true, false, error);
+        window_ = engine::DesktopWindow::Open("drawing test", true, false, error);
         ASSERT_TRUE(window_) << error;
         RegisterAllTypes();
         engine_ = std::make_unique<engine::Engine>();
@@ -102,7 +102,7 @@ protected:
         return {left, right};
     }
 
-    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<engine::DesktopWindow> window_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::Scene> scene_;
     engine::Screen* screen_ = nullptr;

@@ -14,10 +14,10 @@
 #include "adventure/player_movement.hpp"
 #include "adventure/stone_throw.hpp"
 #include "app/all_types.hpp"
-#include "app/desktop_input.hpp"
-#include "app/desktop_window.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
+#include "platform/desktop/desktop_input.hpp"
+#include "platform/desktop/desktop_window.hpp"
 #include "platform/input/input.hpp"
 #include "platform/media/content_folder.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         std::string error;
-        window_ = DesktopWindow::Open("keyboard test", true, false, error);
+        window_ = engine::DesktopWindow::Open("keyboard test", true, false, error);
         ASSERT_TRUE(window_) << error;
         window_->Show();
         RegisterAllTypes();
@@ -50,7 +50,7 @@ protected:
         screen.SetSize(w, h);
         engine_->SetSceneSource(std::make_unique<engine::SceneFileSource>(SPROUT_CONTENT_DIR, engine_->log()));
         ASSERT_TRUE(engine_->LoadNow("Adventure"));
-        desktop_ = std::make_unique<DesktopInput>(*window_);
+        desktop_ = std::make_unique<engine::DesktopInput>(*window_);
         input_->SetSource(desktop_.get());
         Steps(30);  // the player lands
         player_ = engine_->scene().FindByPath("Player");
@@ -86,9 +86,9 @@ protected:
         return *o->GetComponent<T>();
     }
 
-    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<engine::DesktopWindow> window_;
     std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<DesktopInput> desktop_;
+    std::unique_ptr<engine::DesktopInput> desktop_;
     engine::Input* input_ = nullptr;
     engine::GameObject* player_ = nullptr;
 };

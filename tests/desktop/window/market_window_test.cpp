@@ -12,12 +12,12 @@
 
 #include "app/all_types.hpp"
 #include "app/command_line.hpp"
-#include "app/desktop_input.hpp"
-#include "app/desktop_window.hpp"
 #include "app/headless_runner.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
+#include "platform/desktop/desktop_input.hpp"
+#include "platform/desktop/desktop_window.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/text.hpp"
@@ -36,14 +36,14 @@ protected:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         std::string error;
-        window_ = DesktopWindow::Open("market test", true, false, error);
+        window_ = engine::DesktopWindow::Open("market test", true, false, error);
         ASSERT_TRUE(window_) << error;
         window_->Show();
         RegisterAllTypes();
         Options options;
         options.content = kContent;
-        options.screenWidth = DesktopWindow::kShortSide;
-        options.screenHeight = DesktopWindow::kLongSide;
+        options.screenWidth = engine::DesktopWindow::kShortSide;
+        options.screenHeight = engine::DesktopWindow::kLongSide;
         engine_ = std::make_unique<engine::Engine>();
         engine_->log().Capture();
         AddHeadlessModules(*engine_, options);
@@ -53,7 +53,7 @@ protected:
         // The scene asked for landscape: the window turns, and the screen with it.
         window_->SetPortrait(false);
         Fit();
-        desktop_ = std::make_unique<DesktopInput>(*window_);
+        desktop_ = std::make_unique<engine::DesktopInput>(*window_);
         engine::Input::Of(*engine_)->SetSource(desktop_.get());
         Steps(30);
     }
@@ -130,10 +130,10 @@ protected:
     game::KeyManager& Keys() { return *Object("Manager").GetComponent<game::KeyManager>(); }
     std::string Clock() { return Object("Manager/Canvas/Closing Panel/Time").GetComponent<engine::Text>()->text; }
 
-    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<engine::DesktopWindow> window_;
     std::unique_ptr<engine::Engine> engine_;
     engine::Renderer* renderer_ = nullptr;
-    std::unique_ptr<DesktopInput> desktop_;
+    std::unique_ptr<engine::DesktopInput> desktop_;
 };
 
 TEST_F(InputMarketTest, TheKeySequencePlaysByMouseToTheClosingPanel) {

@@ -19,12 +19,12 @@
 #include <SDL.h>
 
 #include "app/all_types.hpp"
-#include "app/desktop_input.hpp"
-#include "app/desktop_screenshot.hpp"
-#include "app/desktop_window.hpp"
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/screen.hpp"
+#include "platform/desktop/desktop_input.hpp"
+#include "platform/desktop/desktop_screenshot.hpp"
+#include "platform/desktop/desktop_window.hpp"
 #include "platform/input/input.hpp"
 #include "platform/media/content_folder.hpp"
 #include "platform/render/image_data.hpp"
@@ -159,8 +159,8 @@ TEST(SmokeTest, DemoScreenshotShowsTheSceneAndTheCanvas) {
     std::string error;
     auto image = engine::LoadImageFile(shot, error);
     ASSERT_TRUE(image) << error;
-    EXPECT_EQ(image->width, DesktopWindow::kShortSide);
-    EXPECT_EQ(image->height, DesktopWindow::kLongSide);
+    EXPECT_EQ(image->width, engine::DesktopWindow::kShortSide);
+    EXPECT_EQ(image->height, engine::DesktopWindow::kLongSide);
 
     // Not blank: many colours, and not one of them covering nearly everything.
     std::map<std::uint32_t, int> counts;
@@ -236,7 +236,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         std::string error;
-        window_ = DesktopWindow::Open("input test", true, false, error);
+        window_ = engine::DesktopWindow::Open("input test", true, false, error);
         ASSERT_TRUE(window_) << error;
         window_->Show();
         RegisterAllTypes();
@@ -254,7 +254,7 @@ protected:
         renderer_->SetFramebufferSize(w, h);
         engine_->SetSceneSource(std::make_unique<engine::SceneFileSource>(kContent, engine_->log()));
         ASSERT_TRUE(engine_->LoadNow("Demo"));
-        desktop_ = std::make_unique<DesktopInput>(*window_);
+        desktop_ = std::make_unique<engine::DesktopInput>(*window_);
         input_->SetSource(desktop_.get());
         Step();
     }
@@ -343,9 +343,9 @@ protected:
         return engine_->scene().FindByPath("Canvas/Status")->GetComponent<engine::Text>()->text;
     }
 
-    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<engine::DesktopWindow> window_;
     std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<DesktopInput> desktop_;
+    std::unique_ptr<engine::DesktopInput> desktop_;
     engine::Input* input_ = nullptr;
     engine::Screen* screen_ = nullptr;
     engine::Renderer* renderer_ = nullptr;
@@ -473,7 +473,7 @@ protected:
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError(); }
     void TearDown() override { SDL_Quit(); }
     // Waits for the X server to carry out a resize.
-    static void Settle(const DesktopWindow& w, int wantWidth, int wantHeight) {
+    static void Settle(const engine::DesktopWindow& w, int wantWidth, int wantHeight) {
         for (int i = 0; i < 100; ++i) {
             SDL_PumpEvents();
             int dw = 0, dh = 0;
@@ -486,23 +486,23 @@ protected:
 
 TEST_F(WindowShapeTest, OrientationTurnsTheWindow) {
     std::string error;
-    auto w = DesktopWindow::Open("shape", false, false, error);
+    auto w = engine::DesktopWindow::Open("shape", false, false, error);
     ASSERT_TRUE(w) << error;
     w->Show();
     int dw = 0, dh = 0;
     w->DrawableSize(dw, dh);
-    EXPECT_EQ(dw, DesktopWindow::kLongSide);
-    EXPECT_EQ(dh, DesktopWindow::kShortSide);
+    EXPECT_EQ(dw, engine::DesktopWindow::kLongSide);
+    EXPECT_EQ(dh, engine::DesktopWindow::kShortSide);
     w->SetPortrait(true);
-    Settle(*w, DesktopWindow::kShortSide, DesktopWindow::kLongSide);
+    Settle(*w, engine::DesktopWindow::kShortSide, engine::DesktopWindow::kLongSide);
     w->DrawableSize(dw, dh);
-    EXPECT_EQ(dw, DesktopWindow::kShortSide);
-    EXPECT_EQ(dh, DesktopWindow::kLongSide);
+    EXPECT_EQ(dw, engine::DesktopWindow::kShortSide);
+    EXPECT_EQ(dh, engine::DesktopWindow::kLongSide);
 }
 
 TEST_F(WindowShapeTest, F11FullscreenFillsTheDisplayAndComesBack) {
     std::string error;
-    auto w = DesktopWindow::Open("fullscreen", true, false, error);
+    auto w = engine::DesktopWindow::Open("fullscreen", true, false, error);
     ASSERT_TRUE(w) << error;
     w->Show();
     SDL_Rect display{};
@@ -515,10 +515,10 @@ TEST_F(WindowShapeTest, F11FullscreenFillsTheDisplayAndComesBack) {
     EXPECT_EQ(dw, display.w);
     EXPECT_EQ(dh, display.h);
     w->ToggleFullscreen();
-    Settle(*w, DesktopWindow::kShortSide, DesktopWindow::kLongSide);
+    Settle(*w, engine::DesktopWindow::kShortSide, engine::DesktopWindow::kLongSide);
     w->DrawableSize(dw, dh);
-    EXPECT_EQ(dw, DesktopWindow::kShortSide);
-    EXPECT_EQ(dh, DesktopWindow::kLongSide);
+    EXPECT_EQ(dw, engine::DesktopWindow::kShortSide);
+    EXPECT_EQ(dh, engine::DesktopWindow::kLongSide);
 }
 
 // A glTF square of side 2 in glTF's x-y plane, facing glTF's +z.
@@ -543,8 +543,8 @@ TEST(WindowProgramTest, PicturesAndGltfMeshesAreDrawn) {
         return image;
     };
     std::string error;
-    ASSERT_TRUE(WritePng(content / "images" / "magenta.png", solid(255, 0, 255), error)) << error;
-    ASSERT_TRUE(WritePng(content / "images" / "cyan.png", solid(0, 255, 255), error)) << error;
+    ASSERT_TRUE(engine::WritePng(content / "images" / "magenta.png", solid(255, 0, 255), error)) << error;
+    ASSERT_TRUE(engine::WritePng(content / "images" / "cyan.png", solid(0, 255, 255), error)) << error;
     std::ofstream(content / "meshes" / "square.bin", std::ios::binary) << SquareGltf();
     std::ofstream(content / "meshes" / "square.gltf") << R"({
   "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],

@@ -1,4 +1,4 @@
-#include "app/desktop_input.hpp"
+#include "platform/desktop/desktop_input.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 
 #include <SDL.h>
 
-#include "app/desktop_window.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/desktop/desktop_window.hpp"
 #include "platform/ui/joystick.hpp"
 #include "platform/ui/ui_system.hpp"
 
-namespace app {
+namespace engine {
 
 using engine::InputEvent;
 using engine::Vec2;
@@ -277,4 +277,4 @@ void DesktopInput::PlayKeys(engine::Engine& engine, std::vector<InputEvent>& eve
          throwFinger_.at, events);
 }
 
-}  // namespace app
+}  // namespace engine

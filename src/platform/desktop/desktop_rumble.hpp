@@ -7,7 +7,7 @@
 struct _SDL_GameController;
 struct _SDL_Haptic;
 
-namespace app {
+namespace engine {
 
 // Turns the device's vibrations into a short rumble, at the end of each frame: on the
 // first game controller that can rumble, otherwise on the first haptic device. With
@@ -38,4 +38,4 @@ private:
     _SDL_Haptic* haptic_ = nullptr;
 };
 
-}  // namespace app
+}  // namespace engine

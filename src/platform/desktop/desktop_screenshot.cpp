@@ -1,4 +1,4 @@
-#include "app/desktop_screenshot.hpp"
+#include "platform/desktop/desktop_screenshot.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-namespace app {
+namespace engine {
 
 bool WritePng(const std::filesystem::path& file, const engine::ImageData& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
@@ -34,4 +34,4 @@ bool WritePng(const std::filesystem::path& file, const engine::ImageData& image,
     return true;
 }
 
-}  // namespace app
+}  // namespace engine

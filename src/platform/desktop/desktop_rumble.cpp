@@ -1,11 +1,11 @@
-#include "app/desktop_rumble.hpp"
+#include "platform/desktop/desktop_rumble.hpp"
 
 #include <SDL.h>
 
 #include "platform/core/engine.hpp"
 #include "platform/device/device.hpp"
 
-namespace app {
+namespace engine {
 
 DesktopRumble::~DesktopRumble() {
     if (controller_) SDL_GameControllerClose(controller_);
@@ -51,4 +51,4 @@ void DesktopRumble::OnFrameEnd(engine::Engine& engine) {
     if (Rumble()) ++rumbles_;
 }
 
-}  // namespace app
+}  // namespace engine

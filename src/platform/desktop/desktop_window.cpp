@@ -1,4 +1,4 @@
-#include "app/desktop_window.hpp"
+#include "platform/desktop/desktop_window.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-namespace app {
+namespace engine {
 
 namespace {
 
@@ -128,4 +128,4 @@ void DesktopWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDraw
 
 void DesktopWindow::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
 
-}  // namespace app
+}  // namespace engine

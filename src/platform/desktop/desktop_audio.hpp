@@ -14,7 +14,7 @@ namespace engine {
 class AudioSource;
 }
 
-namespace app {
+namespace engine {
 
 // Plays what the scene's audio sources say (SDL2_mixer), at the end of each frame: a
 // source that starts plays its clip from the start (looping when it loops), a stopped
@@ -63,4 +63,4 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded
 };
 
-}  // namespace app
+}  // namespace engine

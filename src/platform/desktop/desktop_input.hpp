@@ -7,7 +7,7 @@
 
 union SDL_Event;
 
-namespace app {
+namespace engine {
 
 class DesktopWindow;
 
@@ -75,4 +75,4 @@ private:
     KeyFinger throwFinger_{kThrowFinger};
 };
 
-}  // namespace app
+}  // namespace engine

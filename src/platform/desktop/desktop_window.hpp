@@ -5,7 +5,7 @@
 
 struct SDL_Window;
 
-namespace app {
+namespace engine {
 
 // The game's window with its OpenGL 3.3 core context, current on the calling thread.
 // Sizes are in window units for the window and in pixels for the drawable; they differ
@@ -49,4 +49,4 @@ private:
     bool windowedPortrait_ = true;
 };
 
-}  // namespace app
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "app/desktop_audio.hpp"
+#include "platform/desktop/desktop_audio.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "platform/media/content_folder.hpp"
 #include "platform/media/wav_file.hpp"
 
-namespace app {
+namespace engine {
 
 namespace {
 
@@ -152,4 +152,4 @@ void DesktopAudio::OnSceneUnloading(engine::Engine&, engine::Scene&) { HaltAll()
 
 void DesktopAudio::OnShutdown(engine::Engine&) { HaltAll(); }
 
-}  // namespace app
+}  // namespace engine

@@ -24,7 +24,8 @@ function(sprout_test name dir)
   target_compile_definitions(${name} PRIVATE
     SPROUT_CONTENT_DIR="${SPROUT_CONTENT_DIR}"
     SPROUT_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Cases of parameterised tests are named by their generators, not by a dump of the value.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
 
 # sprout_component_library(NAME DIR DEPS...) is a library whose components register

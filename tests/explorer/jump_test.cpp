@@ -2,6 +2,7 @@
 // and event; the ground test's ray; the ground check made when the scene is built.
 
 #include "explorer_fixture.hpp"
+#include "support/case_name.hpp"
 
 namespace game::testing {
 namespace {
@@ -142,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GroundCase{"floor on another layer", 0, 9, false, true, true},
                       GroundCase{"floor on Ignore Raycast", 0, engine::kIgnoreRaycastLayer, false, true, false},
                       GroundCase{"trigger floor, queries hit triggers", 0, 0, true, true, true},
-                      GroundCase{"trigger floor, queries skip triggers", 0, 0, true, false, false}));
+                      GroundCase{"trigger floor, queries skip triggers", 0, 0, true, false, false}),
+    sprout::test::PrintedName());
 
 TEST_F(JumpTest, TheGroundTestRunsAfterAllPerFrameWork) {
     Build(Vec3(0.0f, 3.0f, 0.0f));

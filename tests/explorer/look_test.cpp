@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "explorer_fixture.hpp"
+#include "support/case_name.hpp"
 
 namespace game::testing {
 namespace {
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Smoothing, SmoothingTest,
                                            SmoothingCase{1, {1, 1, 1}},
                                            SmoothingCase{2, {0.5f, 0.75f, 0.875f}},
                                            // below 1 there is no lag: the change is dir x sensitivity x s
-                                           SmoothingCase{0.5f, {1, 1}}));
+                                           SmoothingCase{0.5f, {1, 1}}),
+    sprout::test::PrintedName());
 
 TEST_F(LookTest, ThePitchStopsAt90AndTurnsBackAsSoonAsTheSmoothedChangeDoes) {
     Build(5, 4);  // 20 degrees a frame at full deflection

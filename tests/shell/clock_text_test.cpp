@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/screen_manager.hpp"
+#include "support/case_name.hpp"
 
 namespace game {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 struct ClockCase {
     float seconds;
     const char* text;
+    friend void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.seconds << " s"; }
 };
 
 class ClockTextTest : public ::testing::TestWithParam<ClockCase> {};
@@ -23,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClockTextTest,
                                            ClockCase{0, "00s"}, ClockCase{0.2f, "00s"}, ClockCase{60, "01m 00s"},
                                            ClockCase{59.6f, "01m 00s"}, ClockCase{119.7f, "02m 00s"},
                                            ClockCase{600, "10m 00s"}, ClockCase{6000, "100m 00s"},
-                                           ClockCase{-0.01f, ""}, ClockCase{-60, ""}));
+                                           ClockCase{-0.01f, ""}, ClockCase{-60, ""}),
+    sprout::test::PrintedName());
 
 }  // namespace
 }  // namespace game

@@ -61,9 +61,15 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
-    void Press(engine::Vec2 at) { input->Queue({engine::InputEvent::Kind::MouseDown, 0, 0, at}); }
-    void Release() { input->Queue({engine::InputEvent::Kind::MouseUp, 0, 0, {}}); }
-    void MoveTo(engine::Vec2 at) { input->Queue({engine::InputEvent::Kind::MouseMove, 0, 0, at}); }
+    static engine::InputEvent Mouse(engine::InputEvent::Kind kind, engine::Vec2 at) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        return e;
+    }
+    void Press(engine::Vec2 at) { input->Queue(Mouse(engine::InputEvent::Kind::MouseDown, at)); }
+    void Release() { input->Queue(Mouse(engine::InputEvent::Kind::MouseUp, {0, 0})); }
+    void MoveTo(engine::Vec2 at) { input->Queue(Mouse(engine::InputEvent::Kind::MouseMove, at)); }
     bool Logged(const std::string& line) {
         for (const auto& l : engine.log().Lines())
             if (l == line) return true;

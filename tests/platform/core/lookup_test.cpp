@@ -1,6 +1,7 @@
 // Lookups over the scene and along an object's hierarchy.
 
 #include "test_engine.hpp"
+#include "support/case_name.hpp"
 
 namespace engine {
 namespace {
@@ -71,6 +72,7 @@ struct FindCase {
     const char* query;
     const char* find;        // Scene::Find: active objects only
     const char* findByPath;  // Scene::FindByPath: inactive ones too
+    friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.query; }
 };
 
 class FindTest : public LookupTest, public ::testing::WithParamInterface<FindCase> {};
@@ -91,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Queries, FindTest,
                                            FindCase{"Root/B/B1", "Root/B/B1", "Root/B/B1"},
                                            FindCase{"Off", "(none)", "Off"},
                                            FindCase{"Root/Nope", "(none)", "(none)"},
-                                           FindCase{"Nope", "(none)", "(none)"}));
+                                           FindCase{"Nope", "(none)", "(none)"}),
+    sprout::test::PrintedName());
 
 TEST_F(LookupTest, PathThroughASecondRootOfTheSameName) {
     GameObject& second = *scene().rootObjects().back();

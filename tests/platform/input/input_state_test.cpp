@@ -21,8 +21,20 @@ protected:
         for (const auto& e : events) input->Queue(e);
         engine.Frame(0.02f);
     }
-    static InputEvent Mouse(K kind, Vec2 at = {0, 0}, int button = 0) { return {kind, button, 0, at}; }
-    static InputEvent Finger(K kind, int id, Vec2 at = {0, 0}) { return {kind, 0, id, at}; }
+    static InputEvent Mouse(K kind, Vec2 at = {0, 0}, int button = 0) {
+        InputEvent e;
+        e.kind = kind;
+        e.button = button;
+        e.position = at;
+        return e;
+    }
+    static InputEvent Finger(K kind, int id, Vec2 at = {0, 0}) {
+        InputEvent e;
+        e.kind = kind;
+        e.id = id;
+        e.position = at;
+        return e;
+    }
 
     Engine engine;
     Input* input = nullptr;
@@ -75,7 +87,7 @@ TEST_F(InputStateTest, TouchesHavePhasesAndTouchZeroDrivesThePrimaryButton) {
 }
 
 TEST_F(InputStateTest, ScrollKeysAndTiltLastAsDocumented) {
-    Frame({{K::Scroll, 0, 0, {}, 2}, {K::Scroll, 0, 0, {}, 1.5f}, {K::Key, 0, 0, {}, 0, "Cancel"},
+    Frame({{K::Scroll, 0, 0, {}, 2, {}}, {K::Scroll, 0, 0, {}, 1.5f, {}}, {K::Key, 0, 0, {}, 0, "Cancel"},
            {K::Tilt, 0, 0, {}, 0, {}, {0.5f, 0, -1}}});
     EXPECT_EQ(input->mouseScrollDelta(), 3.5f);
     EXPECT_TRUE(input->GetButtonDown("Cancel"));
@@ -92,7 +104,7 @@ TEST_F(InputStateTest, NonFiniteEventsAreRefusedWithAnErrorAndTheFrameGoesOn) {
     const float inf = std::numeric_limits<float>::infinity();
     Frame({Mouse(K::MouseDown, {10, 10})});
     engine.log().ClearCaptured();
-    Frame({Mouse(K::MouseMove, {nan, 3}), {K::Scroll, 0, 0, {}, inf}, {K::Tilt, 0, 0, {}, 0, {}, {nan, 0, 0}},
+    Frame({Mouse(K::MouseMove, {nan, 3}), {K::Scroll, 0, 0, {}, inf, {}}, {K::Tilt, 0, 0, {}, 0, {}, {nan, 0, 0}},
            Mouse(K::MouseMove, {20, 30})});
     EXPECT_EQ(input->mousePosition(), Vec2(20, 30));
     EXPECT_EQ(input->mouseScrollDelta(), 0);

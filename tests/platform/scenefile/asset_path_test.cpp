@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/scenefile/asset_path.hpp"
+#include "support/case_name.hpp"
 
 namespace engine {
 namespace {
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"a//b", "empty segment"}, PathCase{"a/", "empty segment"},
                       PathCase{"a\\b", "not '\\'"}, PathCase{"..\\..\\x", "not '\\'"},
                       PathCase{"C:/x", "':'"}, PathCase{"c:x", "':'"}, PathCase{"file://x", "':'"},
-                      PathCase{std::string("a\0b", 3), "control characters"}, PathCase{"a\nb", "control characters"}));
+                      PathCase{std::string("a\0b", 3), "control characters"}, PathCase{"a\nb", "control characters"}),
+    sprout::test::PrintedName());
 
 TEST(FileName, AcceptsPlainNamesOnly) {
     EXPECT_EQ(FileNameProblem("HomeScreen"), "");

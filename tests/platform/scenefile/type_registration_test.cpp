@@ -56,6 +56,22 @@ TEST(TypeRegistration, UnregisteredBaseIsAnErrorNamingBoth) {
     EXPECT_EQ(registry.Find("Stray"), nullptr);
 }
 
+// Registering by hand with a base nobody registered is the same error, not a silent
+// missing base.
+TEST(TypeRegistration, ARegistrationByHandNeedsItsBaseToo) {
+    TypeRegistry registry;
+    try {
+        registry.Register<Stray, Animal>("Stray");
+        FAIL() << "expected an error";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "type Stray: its base is not a registered type");
+    }
+    EXPECT_EQ(registry.Find("Stray"), nullptr);
+    registry.Register<Animal>("Animal");
+    const TypeInfo& stray = registry.Register<Stray, Animal>("Stray").info();
+    EXPECT_EQ(stray.base, registry.Find("Animal"));
+}
+
 TEST(TypeRegistration, SameNameTwiceIsAnError) {
     TypeRegistry registry;
     std::vector<QueuedType> queue = {Queued<Animal, Component>("Animal", "Component"),

@@ -4,6 +4,7 @@
 
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/input/input.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "shell/prefs.hpp"
@@ -31,6 +32,22 @@ void PlayerMovement::Describe(engine::TypeBuilder<PlayerMovement>& type) {
         .Field("jumpRange", &PlayerMovement::jumpRange)
         .Field("jumpForce", &PlayerMovement::jumpForce)
         .Field("LJoystick", &PlayerMovement::LJoystick)
+        .Field("Garuda", &PlayerMovement::Garuda)
+        .Field("MoveSpeed", &PlayerMovement::MoveSpeed)
+        .Field("MaxHeight", &PlayerMovement::MaxHeight)
+        .Field("MinHeight", &PlayerMovement::MinHeight)
+        .Field("RJoystick", &PlayerMovement::RJoystick)
+        .Field("turnForce", &PlayerMovement::turnForce)
+        .Field("ForwardForce", &PlayerMovement::ForwardForce)
+        .Field("ForwardTiltForce", &PlayerMovement::ForwardTiltForce)
+        .Field("TurnTiltForce", &PlayerMovement::TurnTiltForce)
+        .Field("TurnTiltForcePercent", &PlayerMovement::TurnTiltForcePercent)
+        .Field("hMove", &PlayerMovement::hMove)
+        .Field("hTilt", &PlayerMovement::hTilt)
+        .Field("hturn", &PlayerMovement::hturn)
+        .Field("GarudCam", &PlayerMovement::GarudCam)
+        .Field("GarudturnSmoothTime", &PlayerMovement::GarudturnSmoothTime)
+        .Field("GarudturnSmoothVelocity", &PlayerMovement::GarudturnSmoothVelocity)
         .Field("GarudGravity", &PlayerMovement::GarudGravity)
         .Field("IsJoystick", &PlayerMovement::IsJoystick)
         .Field("UpBtn", &PlayerMovement::UpBtn)
@@ -70,7 +87,63 @@ void PlayerMovement::GarudaStep() {
     SetSpeedNow(0);
     ShowFlightButtons(true);
     Grounded = false;
-    // The flight steering of the Garuda ride runs here once it is built.
+    GarudaMovements();
+    Inputs();
+    Tilting();
+    Lifting();
+}
+
+Vec2 PlayerMovement::SteeringPair() const {
+    if (IsJoystick) return hMove;
+    const Input* input = Input::Of(engine());
+    const Vec3 a = input ? input->acceleration() : Vec3(0.0f);
+    return Vec2(a.x, a.y);
+}
+
+void PlayerMovement::GarudaMovements() {
+    const float dt = engine().time().deltaTime();
+    const float length = glm::length(hMove);
+    if (length > 0.00001f && std::isfinite(length)) {
+        const Vec2 n = hMove / length;
+        const GameObject* view = GarudCam.get();
+        const float cameraHeading = view ? view->transform().eulerAngles().y : 0.0f;
+        const float target = std::atan2(n.x, n.y) * 57.29578f + cameraHeading;
+        const float heading = SmoothDampAngle(transform().eulerAngles().y, target, GarudturnSmoothVelocity,
+                                              GarudturnSmoothTime, dt);
+        transform().SetRotation(Euler(0.0f, heading, 0.0f));
+    }
+    RigidBody* body = Garuda.get();
+    if (!body) return;
+    const Vec2 steer = SteeringPair();
+    const float turn = Lerp(steer.x, steer.y * (TurnTiltForcePercent - std::abs(steer.y)), std::max(0.0f, steer.y)) * turnForce;
+    hturn = Lerp(hturn, turn, engine().time().fixedDeltaTime() * turnForce);
+    body->AddRelativeTorque(Vec3(0.0f, hturn * body->mass, 0.0f), ForceMode::Force);
+    body->AddRelativeForce(Vec3(0.0f, 0.0f, std::max(0.0f, ForwardForce * hMove.y * body->mass)), ForceMode::Force);
+}
+
+void PlayerMovement::Inputs() {
+    const Joystick* stick = RJoystick.get();
+    hMove = stick ? stick->Direction() : Vec2(0.0f);
+}
+
+void PlayerMovement::Tilting() {
+    RigidBody* body = Garuda.get();
+    if (!body) return;
+    const float dt = engine().time().deltaTime();
+    const Vec2 steer = SteeringPair();
+    hTilt.x = Lerp(hTilt.x, steer.x * TurnTiltForce, dt);
+    hTilt.y = Lerp(hTilt.y, steer.y * ForwardTiltForce, dt);
+    Transform& pose = body->transform();
+    pose.SetLocalEulerAngles(Vec3(hTilt.y, pose.localEulerAngles().y, -hTilt.x));
+}
+
+void PlayerMovement::Lifting() {
+    RigidBody* body = Garuda.get();
+    if (!body) return;
+    const float height = transform().position().y;
+    const Vec3 lift = body->transform().up() * (MoveSpeed * body->mass);
+    if (const FixedButton* up = UpBtn.get(); up && up->Pressed && height < MaxHeight) body->AddForce(lift);
+    if (const FixedButton* down = DownBtn.get(); down && down->Pressed && height > MinHeight) body->AddForce(-lift);
 }
 
 void PlayerMovement::OnFootStep() {

@@ -43,6 +43,23 @@ public:
     engine::Vec3 jumpRange{0.0f};  // world axes
     float jumpForce = 0;
     engine::Ref<engine::Joystick> LJoystick;
+    // Flight (Movements == Garuda).
+    engine::Ref<engine::RigidBody> Garuda;  // takes torque, thrust, lift and the tilt pose
+    float MoveSpeed = 0;                    // climb and descend acceleration
+    float MaxHeight = 0;                    // climbing works below this height
+    float MinHeight = 0;                    // descending works above it
+    engine::Ref<engine::Joystick> RJoystick;
+    float turnForce = 0;
+    float ForwardForce = 0;
+    float ForwardTiltForce = 0;      // pitch at full forward input, degrees
+    float TurnTiltForce = 0;         // bank at full sideways input, degrees
+    float TurnTiltForcePercent = 0;  // how much forward input reshapes the turn
+    engine::Vec2 hMove{0.0f};        // the flight stick
+    engine::Vec2 hTilt{0.0f};        // smoothed bank (x) and pitch (y)
+    float hturn = 0;                 // smoothed turning torque
+    engine::Ref<engine::GameObject> GarudCam;  // its heading orients the flight stick
+    float GarudturnSmoothTime = 0.2f;
+    float GarudturnSmoothVelocity = 0;
     float GarudGravity = 0;
     bool IsJoystick = true;  // flight steering: the stick (true) or device tilt (false)
     engine::Ref<FixedButton> UpBtn;
@@ -74,6 +91,12 @@ private:
     JumpContacts jumpContacts_ = JumpContacts::Count;
     void Touched();
     void GarudaStep();
+    // The flight steps, in the order they run.
+    void GarudaMovements();
+    void Inputs();
+    void Tilting();
+    void Lifting();
+    engine::Vec2 SteeringPair() const;
     void OnFootStep();
     void JumpCheck();
     void ApplyGravity();

@@ -1,0 +1,46 @@
+#include "adventure/garud_power_up.hpp"
+
+#include "adventure/power_up_flags.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/scenefile/instantiate.hpp"
+#include "platform/scenefile/type_registration.hpp"
+
+namespace game {
+
+using namespace engine;
+
+SPROUT_REGISTER_TYPE(GarudPowerUp, engine::Component, "GarudPowerUp");
+
+namespace {
+constexpr const char* kPlacement = "InstantiatePowerUp";
+}
+
+void GarudPowerUp::Describe(engine::TypeBuilder<GarudPowerUp>& type) {
+    type.Field("GarudVahanaStar", &GarudPowerUp::GarudVahanaStar)
+        .Field("Player", &GarudPowerUp::Player)
+        .Property("ActivationScore", &GarudPowerUp::ActivationScore, &GarudPowerUp::SetActivationScore)
+        .Field("RequiredScore", &GarudPowerUp::RequiredScore)
+        .Field("CollectText", &GarudPowerUp::CollectText)
+        .Op("InstantiatePowerUp", &GarudPowerUp::InstantiatePowerUp);
+}
+
+int GarudPowerUp::ActivationScore() const { return PowerUpFlags::Of(engine()).activationScore; }
+void GarudPowerUp::SetActivationScore(int count) { PowerUpFlags::Of(engine()).activationScore = count; }
+
+void GarudPowerUp::OnPhysicsStep() {
+    const PowerUpFlags& flags = PowerUpFlags::Of(engine());
+    // A required count of 0 would place a star at every step; one placement waits at a time.
+    if (RequiredScore <= 0 || flags.activationScore != RequiredScore || flags.activated) return;
+    if (IsScheduled(kPlacement)) return;
+    Schedule(0, [this] { InstantiatePowerUp(); }, kPlacement);
+}
+
+void GarudPowerUp::InstantiatePowerUp() {
+    if (GameObject* prompt = CollectText.get()) prompt->SetActive(true);
+    const GameObject* star = GarudVahanaStar.get();
+    const GameObject* player = Player.get();
+    if (star && player) Instantiate(*star, StarPosition(player->transform().position()), QuatIdentity());
+    PowerUpFlags::Of(engine()).activationScore = 0;
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/component.hpp"
+
+namespace game {
+
+// Counts the pots broken while no flight is on and, once the count reaches
+// RequiredScore, places a Garuda star 20 units off the player and shows the prompt.
+class GarudPowerUp : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> GarudVahanaStar;  // the star template
+    engine::Ref<engine::GameObject> Player;
+    int RequiredScore = 0;
+    engine::Ref<engine::GameObject> CollectText;  // the pick-up prompt
+
+    // Where a star goes for a player at `player`: 20 units along x and z, at height 5.
+    static engine::Vec3 StarPosition(engine::Vec3 player) { return {player.x + 20, 5, player.z + 20}; }
+
+    // The process-wide count of pots broken while no flight was on.
+    int ActivationScore() const;
+    void SetActivationScore(int count);
+
+    // Shows the prompt, places a star and starts the count again.
+    void InstantiatePowerUp();
+
+    static void Describe(engine::TypeBuilder<GarudPowerUp>& type);
+
+    void OnPhysicsStep() override;
+};
+
+}  // namespace game

@@ -100,9 +100,11 @@ def rect(anchor_min, anchor_max, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
             "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
-def label(name, text, size, r, color=(1, 1, 1, 1), align="MiddleCenter", **keys):
-    return obj(name, [{"type": "Text", "text": text, "fontSize": size, "color": list(color), "alignment": align,
-                       "fontStyle": "Bold"}], rect=r, **keys)
+def label(name, text, size, r, color=(1, 1, 1, 1), align="MiddleCenter", enabled_text=True, **keys):
+    t = {"type": "Text", "text": text, "fontSize": size, "color": list(color), "alignment": align, "fontStyle": "Bold"}
+    if not enabled_text:
+        t["enabled"] = False
+    return obj(name, [t], rect=r, **keys)
 
 
 def button(name, id_, text, r, color, extra=(), active=True):
@@ -117,6 +119,7 @@ PLAYER_LAYER = 8
 POT_LAYER = 9
 CAMERA_MASK = ~((1 << 2) | (1 << PLAYER_LAYER) | (1 << POT_LAYER))  # as a signed 32-bit value
 
+RIDE_PRICE = 30
 CLAY = [0.72, 0.38, 0.2, 1]
 BUTTER = [1.0, 0.93, 0.55, 1]
 
@@ -181,7 +184,7 @@ def player(start):
     hand = obj("Hand", [], position=[0, -0.62, 0.08], id="hand")
     return obj("Player", [
         {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
-        {"type": "RigidBody", "mass": 1, "freezeRotationX": True, "freezeRotationY": True,
+        {"type": "RigidBody", "mass": 1, "drag": 1, "freezeRotationX": True, "freezeRotationY": True,
          "freezeRotationZ": True},
         {"type": "Animator", "parameters": [
             {"name": "Speed", "type": "float"}, {"name": "Jump", "type": "int"},
@@ -197,7 +200,11 @@ def player(start):
          "JumpButton": ref("jump", "FixedButton"), "jumpRange": [0, 1, 0], "jumpForce": 5.5,
          "LJoystick": ref("moveArea", "FloatingJoystick"), "GarudGravity": 3,
          "UpBtn": ref("up", "FixedButton"), "DownBtn": ref("down", "FixedButton"),
-         "joy": ref("moveArea", "JoystickMan")},
+         "joy": ref("moveArea", "JoystickMan"),
+         "Garuda": ref("player", "RigidBody"), "MoveSpeed": 14, "MaxHeight": 28, "MinHeight": 6,
+         "RJoystick": ref("flightStick", "FixedJoystick"), "turnForce": 3, "ForwardForce": 9,
+         "ForwardTiltForce": 12, "TurnTiltForce": 25, "TurnTiltForcePercent": 0.6,
+         "GarudCam": ref("mainCamera")},
         {"type": "StoneThrow", "InstanceBall": {"template": "Stone"}, "Hand": ref("hand"), "throwForce": 2.2},
     ], [
         obj("Torso", [mesh("capsule", SHIRT)], position=[0, 1.15, 0], scale=[0.5, 0.38, 0.32]),
@@ -208,9 +215,83 @@ def player(start):
         limb("Left leg", (-0.13, 0.78, 0), 0.74, 0.2, TROUSERS),
         limb("Right leg", (0.13, 0.78, 0), 0.74, 0.2, TROUSERS),
         obj("Look target", [], position=[0, 1.6, 0], id="lookTarget"),
+        garuda_mount(),
         obj("Eyes", [{"type": "CamCollision", "Camera": ref("rig"), "maxDistanceCam": 6, "mask": CAMERA_MASK,
                       "radius": 0.25, "RayLength": 6}], position=[0, 1.6, 0]),
     ], id="player", tag="Player", layer=PLAYER_LAYER, position=[x, y, z])
+
+
+GOLD = [0.98, 0.72, 0.12, 1]
+FEATHER = [0.85, 0.22, 0.12, 1]
+
+
+def wing(name, side):
+    # The pivot sits at the shoulder, so the flap clip turns the wing there.
+    return obj(name, [], [obj("Feathers", [mesh("cube", FEATHER)], position=[side * 1.3, 0, 0],
+                              scale=[2.6, 0.12, 1.1]),
+                          obj("Tip", [mesh("cube", GOLD)], position=[side * 2.75, 0, -0.1], scale=[0.6, 0.1, 0.8])],
+               position=[side * 0.45, 0.35, 0])
+
+
+def garuda_mount():
+    flap = {"name": "Flap", "parameter": "resting", "when": False, "length": 0.8, "loop": True, "tracks": [
+        {"path": side, "rotation": [{"time": t, "value": [0, 0, sign * a]} for t, a in
+                                    ((0, 25), (0.4, -30), (0.8, 25))]}
+        for side, sign in (("Left wing", -1), ("Right wing", 1))]}
+    return obj("Garuda", [{"type": "Animator", "parameters": [{"name": "resting", "type": "bool"}],
+                           "clips": [flap]}], [
+        obj("Body", [mesh("sphere", GOLD)], position=[0, 0.2, 0], scale=[1.1, 0.7, 2.0]),
+        obj("Neck", [mesh("capsule", GOLD)], position=[0, 0.6, 0.9], rotation=[40, 0, 0], scale=[0.35, 0.45, 0.35]),
+        obj("Head", [mesh("sphere", FEATHER)], position=[0, 1.0, 1.25], scale=[0.5, 0.5, 0.55]),
+        obj("Beak", [mesh("cube", [0.95, 0.55, 0.1, 1])], position=[0, 0.95, 1.6], rotation=[15, 0, 0],
+            scale=[0.16, 0.14, 0.45]),
+        obj("Tail", [mesh("cube", FEATHER)], position=[0, 0.25, -1.3], rotation=[-15, 0, 0], scale=[0.9, 0.1, 1.2]),
+        wing("Left wing", -1),
+        wing("Right wing", 1),
+    ], id="garuda", position=[0, -0.55, 0], active=False)
+
+
+def settings_panel():
+    white = (1, 1, 1, 1)
+    dark = (0.25, 0.15, 0.05, 1)
+    return obj("Settings panel", [{"type": "Image", "color": [0.98, 0.92, 0.7, 0.97]}], [
+        label("Title", "Settings", 64, rect((0.5, 1), (0.5, 1), (0, -60), (600, 90)), color=dark),
+        label("Look label", "Look speed", 40, rect((0, 1), (0, 1), (170, -170), (280, 60)), color=dark),
+        obj("Look slider", [{"type": "Image", "color": [0.55, 0.45, 0.3, 1]},
+                            {"type": "Slider", "minValue": 1, "maxValue": 10, "value": 5,
+                             "fillRect": ref("senFill"), "handleRect": ref("senHandle"),
+                             "onValueChanged": [{"target": "controller", "component": "UIManager",
+                                                 "call": "CamSensitivity"}]}], [
+            obj("Fill", [{"type": "Image", "color": [0.85, 0.35, 0.15, 1], "raycastTarget": False}],
+                rect=rect((0, 0), (0.5, 1), size=(0, 0)), id="senFill"),
+            obj("Handle", [{"type": "Image", "color": [0.3, 0.2, 0.1, 1], "raycastTarget": False}],
+                rect=rect((0.5, 0.5), (0.5, 0.5), size=(44, 70)), id="senHandle"),
+        ], rect=rect((0, 1), (0, 1), (560, -170), (440, 40)), id="senSlider"),
+        label("Look value", "50", 44, rect((0, 1), (0, 1), (850, -170), (100, 60)), color=dark, id="senValue"),
+        label("Steer label", "Fly with", 40, rect((0, 1), (0, 1), (170, -280), (280, 60)), color=dark),
+        button("Joystick", "joystickButton", "Stick", rect((0, 1), (0, 1), (450, -280), (220, 90)),
+               [1, 1, 1, 1], [{"type": "Button", "onClick": [
+                   {"target": "controller", "component": "UIManager", "call": "JoystickControls"}]}]),
+        button("Tilt", "tiltButton", "Tilt", rect((0, 1), (0, 1), (700, -280), (220, 90)),
+               [1, 1, 1, 1], [{"type": "Button", "onClick": [
+                   {"target": "controller", "component": "UIManager", "call": "TiltControls"}]}]),
+        label("Sound label", "Sound", 40, rect((0, 1), (0, 1), (170, -390), (280, 60)), color=dark),
+        button("Sound on", "soundOnButton", "On", rect((0, 1), (0, 1), (450, -390), (220, 90)),
+               [0.2, 0.6, 0.3, 1], [{"type": "Button", "onClick": [
+                   {"target": "controller", "component": "UIManager", "call": "SoundOn"}]}]),
+        button("Sound off", "soundOffButton", "Off", rect((0, 1), (0, 1), (700, -390), (220, 90)),
+               [0.6, 0.25, 0.2, 1], [{"type": "Button", "onClick": [
+                   {"target": "controller", "component": "UIManager", "call": "SoundOff"}]}]),
+        obj("Sound on icon", [{"type": "Image", "color": [0.2, 0.7, 0.3, 1]}],
+            [label("Label", "Sound on", 30, rect((0, 0), (1, 1), size=(0, 0)), color=white)],
+            rect=rect((0, 1), (0, 1), (900, -390), (150, 70)), id="soundOnIcon"),
+        obj("Sound off icon", [{"type": "Image", "color": [0.7, 0.25, 0.2, 1]}],
+            [label("Label", "Muted", 30, rect((0, 0), (1, 1), size=(0, 0)), color=white)],
+            rect=rect((0, 1), (0, 1), (900, -390), (150, 70)), id="soundOffIcon", active=False),
+        button("Close", "closeSettings", "Close", rect((0.5, 0), (0.5, 0), (0, 70), (260, 90)),
+               [0.85, 0.35, 0.15, 1], [{"type": "Button", "onClick": [
+                   {"target": "controller", "component": "UIManager", "call": "CloseSettings"}]}]),
+    ], rect=rect((0.5, 0.5), (0.5, 0.5), size=(1040, 620)), id="settingsPanel", active=False)
 
 
 def hud():
@@ -233,6 +314,16 @@ def hud():
     stick_layer = obj("Stick layer", [], [base], rect=rect((0, 0), (0.45, 1), size=(0, 0)))
     touch = obj("Touch field", [{"type": "Image", "color": clear}, {"type": "FixedTouchField"}],
                 rect=rect((0.45, 0), (1, 1), size=(0, 0)), id="touchField")
+    # The flight stick takes the camera field's place in flight; its base stays put.
+    flight_stick = obj("Flight stick", [
+        {"type": "Image", "color": clear},
+        {"type": "FixedJoystick", "background": ref("flightBase"), "handle": ref("flightHandle"), "deadZone": 0.1},
+    ], [obj("Base", [{"type": "Image", "color": [1, 1, 1, 0.35], "raycastTarget": False}],
+            [obj("Handle", [{"type": "Image", "color": [1, 1, 1, 0.85], "raycastTarget": False}],
+                 rect=rect((0.5, 0.5), (0.5, 0.5), size=(110, 110)), id="flightHandle"),
+             label("Label", "Fly", 36, rect((0.5, 0), (0.5, 0), (0, -30), (200, 50)))],
+            rect=rect((0, 0), (0, 0), (330, 330), (240, 240)), id="flightBase")],
+        rect=rect((0.55, 0), (1, 0.75), size=(0, 0)), id="flightStick", active=False)
     counts = obj("Counts", [{"type": "Image", "color": [0, 0, 0, 0.35]}], [
         label("Pots label", "Pots", 40, rect((0, 0), (0, 1), (90, 0), (170, 0))),
         label("Collected", "0", 52, rect((0, 0), (0, 1), (210, 0), (90, 0)), color=BUTTER, id="collected"),
@@ -243,7 +334,14 @@ def hud():
         move_area,
         stick_layer,
         touch,
+        flight_stick,
         counts,
+        obj("Cross", [{"type": "Image", "color": [1, 1, 1, 0.7], "raycastTarget": False}],
+            rect=rect((0.5, 0.5), (0.5, 0.5), size=(18, 18)), id="cross"),
+        label("Countdown", "", 60, rect((0.5, 1), (0.5, 1), (0, -150), (300, 80)), color=BUTTER,
+              id="countdown", enabled_text=False),
+        label("PickUpText", "A Garuda star! Walk into it to fly", 44,
+              rect((0.5, 1), (0.5, 1), (0, -230), (900, 70)), id="pickUpText", active=False),
         button("Back", "back", "Back", rect((0, 1), (0, 1), (120, -60), (200, 90)), [0.2, 0.2, 0.25, 0.8],
                [{"type": "Button"}]),
         button("Throw", "throw", "Throw", rect((1, 0), (1, 0), (-170, 170), (220, 220)), [0.85, 0.35, 0.15, 0.9],
@@ -251,10 +349,23 @@ def hud():
                                                  "call": "CreateBall"}]}]),
         button("Jump", "jump", "Jump", rect((1, 0), (1, 0), (-420, 120), (180, 180)), [0.2, 0.6, 0.3, 0.9],
                [{"type": "FixedButton"}]),
+        button("Settings", "settingsButton", "Settings", rect((0, 1), (0, 1), (350, -60), (220, 90)),
+               [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
+                   {"target": "controller", "component": "UIManager", "call": "OpenSettingPanel"}]}]),
+        button("Restart", "restart", "Restart", rect((0, 1), (0, 1), (600, -60), (220, 90)),
+               [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
+                   {"target": "controller", "component": "UIManager", "call": "RestartLevel"}]}]),
+        button("Respawn", "respawn", "Respawn", rect((0, 1), (0, 1), (850, -60), (220, 90)),
+               [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
+                   {"target": "controller", "component": "UIManager", "call": "Respwan"}]}]),
+        button("Ride", "ride", f"Garuda ride: {RIDE_PRICE} points", rect((1, 1), (1, 1), (-250, -60), (460, 90)),
+               [0.75, 0.5, 0.05, 0.9], [{"type": "Button", "onClick": [
+                   {"target": "controller", "component": "GarudVahana", "call": "GarudaPowerUp"}]}]),
         button("Up", "up", "Up", rect((1, 0), (1, 0), (-170, 560), (160, 140)), [0.3, 0.3, 0.7, 0.9],
                [{"type": "FixedButton"}], active=False),
         button("Down", "down", "Down", rect((1, 0), (1, 0), (-170, 400), (160, 140)), [0.3, 0.3, 0.7, 0.9],
                [{"type": "FixedButton"}], active=False),
+        settings_panel(),
     ], rect={}, id="hud")
 
 
@@ -303,6 +414,24 @@ def scene():
         {"type": "LevelManager", "WinCanvas": ref("win"), "BackButton": ref("back", "Button"),
          "GameAudio": ref("controller", "AudioSource")},
         {"type": "TPPAnalytics"},
+        {"type": "GarudPowerUp", "GarudVahanaStar": {"template": "Star"}, "Player": ref("player"),
+         "RequiredScore": 3, "CollectText": ref("pickUpText")},
+        {"type": "PowerUp", "GarudaVahana": ref("garuda"), "Player": ref("player"),
+         "InstanceBall": {"template": "Bullet"}, "Hand": ref("hand"), "MaxPowerUpTime": 20, "PowerUpTime": 20,
+         "GarudaHeight": 8, "nextBallTime": 0.1, "Timer": 0.35, "burstSpeed": 4,
+         "TppCam": ref("rig", "ThirdPersonCamera"), "Ljoystick": ref("moveArea"), "Rjoystick": ref("flightStick"),
+         "TouchFiled": ref("touchField"), "CollectText": ref("pickUpText"), "StartTime": 21,
+         "TimerUi": ref("countdown")},
+        {"type": "GarudVahana", "GarudaVahan": ref("garuda"), "Player": ref("player"),
+         "Ball": {"template": "Bullet"}, "Hand": ref("hand")},
+        {"type": "PowerUpManager", "GarudPrice": RIDE_PRICE, "garudaTime": 10},
+        {"type": "TPPScreenMan"},
+        {"type": "UIManager", "Player": ref("player"), "senSlider": ref("senSlider", "Slider"),
+         "sliderVal": ref("senValue", "Text"), "TppCam": ref("rig", "ThirdPersonCamera"),
+         "panel": ref("settingsPanel"), "crossHair": ref("cross"), "SoundOffImg": ref("soundOffIcon"),
+         "SoundOnImg": ref("soundOnIcon"),
+         "ControlButtons": [ref("joystickButton", "Image"), ref("tiltButton", "Image")],
+         "SelectedColors": [1, 0.8, 0.2, 1], "DEfaultColor": [1, 1, 1, 1]},
         {"type": "AudioSource", "clip": "sounds/garden_idle.wav", "playOnAwake": True, "loop": True},
     ], tag="GameController", id="controller")
 
@@ -321,6 +450,23 @@ def scene():
             {"type": "RigidBody", "mass": 0.1},
             {"type": "CollisionDetect"},
         ], tag="Stone", layer=PLAYER_LAYER, scale=[0.24, 0.24, 0.24]),
+        # Bullets wait in the hand as kinematic bodies until they are fired.
+        "Bullet": obj("Bullet", [
+            {"type": "MeshRenderer", "mesh": "sphere", "color": [1, 0.85, 0.2, 1]},
+            {"type": "SphereCollider", "radius": 0.5},
+            {"type": "RigidBody", "mass": 0.1, "isKinematic": True, "useGravity": False},
+            {"type": "CollisionDetect"},
+        ], tag="Stone", layer=PLAYER_LAYER, scale=[0.3, 0.3, 0.3]),
+        # High enough to be seen from afar; its reach meets a player on the ground below it.
+        "Star": obj("Star", [
+            {"type": "RigidBody", "isKinematic": True, "useGravity": False},
+            {"type": "SphereCollider", "isTrigger": True, "radius": 6},
+            {"type": "PowerUpActivator", "PickUpTime": 25},
+        ], [obj("Glow", [mesh("sphere", [1, 0.95, 0.4, 1])], scale=[1.6, 1.6, 1.6]),
+            obj("Ray 1", [mesh("cube", GOLD)], scale=[3.2, 0.35, 0.35]),
+            obj("Ray 2", [mesh("cube", GOLD)], scale=[0.35, 3.2, 0.35]),
+            obj("Ray 3", [mesh("cube", GOLD)], rotation=[0, 0, 45], scale=[2.6, 0.3, 0.3]),
+            obj("Ray 4", [mesh("cube", GOLD)], rotation=[0, 0, -45], scale=[2.6, 0.3, 0.3])]),
         "Splash": obj("Splash", [{"type": "ParticleBurst", "duration": 1.2, "removeWhenDone": True, "count": 30,
                                   "speed": 2.5, "size": 0.12, "color": BUTTER}]),
     }

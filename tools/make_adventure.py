@@ -352,13 +352,13 @@ def hud():
         button("Settings", "settingsButton", "Settings", rect((0, 1), (0, 1), (350, -60), (220, 90)),
                [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "UIManager", "call": "OpenSettingPanel"}]}]),
-        button("Restart", "restart", "Restart", rect((0, 1), (0, 1), (600, -60), (220, 90)),
+        button("Restart", "restart", "Restart", rect((0, 1), (0, 1), (120, -170), (200, 90)),
                [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "UIManager", "call": "RestartLevel"}]}]),
-        button("Respawn", "respawn", "Respawn", rect((0, 1), (0, 1), (850, -60), (220, 90)),
+        button("Respawn", "respawn", "Respawn", rect((0, 1), (0, 1), (360, -170), (260, 90)),
                [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "UIManager", "call": "Respwan"}]}]),
-        button("Ride", "ride", f"Garuda ride: {RIDE_PRICE} points", rect((1, 1), (1, 1), (-250, -60), (460, 90)),
+        button("Ride", "ride", f"Ride: {RIDE_PRICE} points", rect((1, 1), (1, 1), (-300, -60), (560, 90)),
                [0.75, 0.5, 0.05, 0.9], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "GarudVahana", "call": "GarudaPowerUp"}]}]),
         button("Up", "up", "Up", rect((1, 0), (1, 0), (-170, 560), (160, 140)), [0.3, 0.3, 0.7, 0.9],

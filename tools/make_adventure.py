@@ -178,6 +178,25 @@ def limb(name, at, length, width, color, id_=None, children=()):
                                scale=[width, length / 2, width])] + list(children), **keys)
 
 
+def swing(limbs):
+    """Tracks that swing each (path, sign) limb forward and back about x."""
+    return [{"path": path, "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.125, "value": [35 * sign, 0, 0]},
+                                        {"time": 0.375, "value": [-35 * sign, 0, 0]}, {"time": 0.5, "value": [0, 0, 0]}]}
+            for path, sign in limbs]
+
+
+def run_clip():
+    return {"name": "Run", "parameter": "Speed", "above": 0.5, "length": 0.5, "loop": True,
+            "tracks": swing([("Left leg", 1), ("Right leg", -1), ("Left arm", -1), ("Right arm", 1)])}
+
+
+def jump_clip():
+    def pose(path, angle):
+        return {"path": path, "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.2, "value": [angle, 0, 0]}]}
+    return {"name": "Jump", "parameter": "Jump", "above": 0, "length": 0.2,
+            "tracks": [pose("Left leg", -55), pose("Right leg", -35), pose("Left arm", -150), pose("Right arm", -150)]}
+
+
 def player(start):
     x, z = start
     y = height(x, z) + 0.05
@@ -191,8 +210,10 @@ def player(start):
             {"name": "Throw", "type": "int"}, {"name": "Shoot", "type": "trigger"},
             {"name": "GarudaPowerUp", "type": "bool"}],
          "states": ["Idle", "Run", "Jump", "Throw"],
-         # The throw: the right arm swings back over the shoulder and forward again.
-         "clips": [{"name": "Throw", "parameter": "Shoot", "length": 0.6, "tracks": [
+         # Running swings legs and arms while "Speed" is up; jumping tucks the legs and
+         # raises the arms while "Jump" is 1; the throw swings the right arm over the
+         # shoulder (later clips win on the same limb). Standing still is the idle pose.
+         "clips": [run_clip(), jump_clip(), {"name": "Throw", "parameter": "Shoot", "length": 0.6, "tracks": [
              {"path": "Right arm", "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.15, "value": [-150, 0, 0]},
                                                 {"time": 0.35, "value": [-60, 0, 0]},
                                                 {"time": 0.6, "value": [0, 0, 0]}]}]}]},

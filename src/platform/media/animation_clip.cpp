@@ -95,7 +95,7 @@ bool Codec<AnimationClip>::Read(const Json& v, AnimationClip& out, FieldReadCont
         e.message = "expected " + name() + ", got " + DescribeJson(v);
         return false;
     }
-    if (!OnlyKeys(v, {"name", "parameter", "when", "length", "loop", "release", "tracks", "time", "playing"},
+    if (!OnlyKeys(v, {"name", "parameter", "when", "above", "length", "loop", "release", "tracks", "time", "playing"},
                   "an animation clip", e))
         return false;
     AnimationClip clip;
@@ -109,6 +109,7 @@ bool Codec<AnimationClip>::Read(const Json& v, AnimationClip& out, FieldReadCont
     if (!ReadString(v["parameter"], clip.parameter, e)) return Fail(e, "/parameter", "");
     if (clip.parameter.empty()) return Fail(e, "/parameter", "clip '" + clip.name + "' names no parameter");
     if (v.contains("when") && !ReadBool(v["when"], clip.when, e)) return Fail(e, "/when", "");
+    if (v.contains("above") && !ReadFloat(v["above"], clip.above, e)) return Fail(e, "/above", "");
     if (!ReadFloat(v["length"], clip.length, e)) return Fail(e, "/length", "");
     if (!(clip.length > 0)) return Fail(e, "/length", "clip '" + clip.name + "' needs a length above 0 seconds");
     if (v.contains("loop") && !ReadBool(v["loop"], clip.loop, e)) return Fail(e, "/loop", "");
@@ -151,6 +152,7 @@ Json Codec<AnimationClip>::Write(const AnimationClip& v, FieldWriteContext&) {
     j["name"] = v.name;
     j["parameter"] = v.parameter;
     j["when"] = v.when;
+    j["above"] = v.above;
     j["length"] = v.length;
     j["loop"] = v.loop;
     j["release"] = EnumNames(ClipRelease{})[static_cast<std::size_t>(v.release)];

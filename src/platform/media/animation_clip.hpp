@@ -37,12 +37,14 @@ inline std::span<const char* const> EnumNames(ClipRelease) {
 
 // A clip of keyframed local transforms, driven by one parameter of its animator:
 // a bool parameter plays it while the parameter equals `when` (and releases it
-// otherwise); a trigger plays it once from the start each time it is set, and is
+// otherwise); an int or float parameter plays it while the value is above `above`, as
+// a bool would; a trigger plays it once from the start each time it is set, and is
 // consumed. `time` and `playing` are its state, shown in dumps.
 struct AnimationClip {
     std::string name;
     std::string parameter;
     bool when = true;
+    float above = 0;  // int and float parameters
     float length = 1;
     bool loop = false;
     ClipRelease release = ClipRelease::Reverse;
@@ -61,7 +63,8 @@ namespace codec {
 template <> struct Codec<AnimationClip> {
     static constexpr FieldKind kind = FieldKind::Array;
     static std::string name() {
-        return "animation clip ({\"name\", \"parameter\", \"when\", \"length\", \"loop\", \"release\", \"tracks\"})";
+        return "animation clip ({\"name\", \"parameter\", \"when\", \"above\", \"length\", \"loop\", \"release\", "
+               "\"tracks\"})";
     }
     static bool Read(const Json& v, AnimationClip& out, FieldReadContext& c, FieldError& e);
     static Json Write(const AnimationClip& v, FieldWriteContext&);

@@ -147,10 +147,6 @@ void Animator::ResolveClips() {
         if (!p)
             engine().log().Error(who + clip.name + "' is driven by '" + clip.parameter +
                                  "', which is not one of its parameters; the clip never plays");
-        else if (p->type != AnimatorParameterType::Bool && p->type != AnimatorParameterType::Trigger)
-            engine().log().Error(who + clip.name + "' is driven by '" + clip.parameter + "', a" +
-                                 (p->type == AnimatorParameterType::Int ? "n " : " ") + TypeName(p->type) +
-                                 "; only bool and trigger parameters drive clips, so it never plays");
         else if (p->type == AnimatorParameterType::Trigger && clip.loop)
             engine().log().Error(who + clip.name + "' loops but is driven by the trigger '" + clip.parameter +
                                  "', which plays a clip once; it plays once");
@@ -186,9 +182,10 @@ bool Animator::Advance(AnimationClip& clip, float dt) {
         if (clip.time >= clip.length) clip.playing = false;
         return true;
     }
-    if (p->type != AnimatorParameterType::Bool) return false;
-
-    if (p->boolValue == clip.when) {
+    const bool on = p->type == AnimatorParameterType::Bool  ? p->boolValue == clip.when
+                    : p->type == AnimatorParameterType::Int ? static_cast<float>(p->intValue) > clip.above
+                                                            : p->floatValue > clip.above;
+    if (on) {
         if (clip.loop) {
             clip.playing = true;
             clip.time = std::fmod(clip.time + dt, clip.length);

@@ -1,4 +1,4 @@
-// Clips of keyframed local transforms, driven by an animator's bool and trigger
+// Clips of keyframed local transforms, driven by an animator's bool, trigger, int and float
 // parameters: reading them from scene data, sampling, playing, releasing, looping.
 
 #include <gtest/gtest.h>
@@ -265,22 +265,38 @@ TEST_F(ClipPlayTest, ATriggerPlaysOnceFromTheStartAndIsConsumed) {
 
 TEST_F(ClipPlayTest, ClipsThatCannotPlaySayWhyOnceAndChangeNothing) {
     Build(R"([{"name": "A", "parameter": "missing", "length": 1, "tracks": [{"path": "Hinge", "scale": [{"time": 0, "value": [3, 3, 3]}]}]},
-              {"name": "B", "parameter": "count", "length": 1, "tracks": [{"path": "Hinge", "scale": [{"time": 0, "value": [3, 3, 3]}]}]},
               {"name": "C", "parameter": "open", "length": 1, "tracks": [{"path": "Hinge/Window", "scale": [{"time": 0, "value": [3, 3, 3]}]},
                                                                      {"path": "Hinge/Door", "scale": [{"time": 1, "value": [5, 5, 5]}]}]}])");
     const auto errors = Errors();
-    ASSERT_EQ(errors.size(), 3u);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("Animator on 'Model': clip 'A' is driven by 'missing', which is not one of its parameters"),
               std::string::npos)
         << errors[0];
-    EXPECT_NE(errors[1].find("clip 'B' is driven by 'count', an int"), std::string::npos) << errors[1];
-    EXPECT_NE(errors[2].find("clip 'C' animates 'Hinge/Window', which is not below 'Model'"), std::string::npos)
-        << errors[2];
+    EXPECT_NE(errors[1].find("clip 'C' animates 'Hinge/Window', which is not below 'Model'"), std::string::npos)
+        << errors[1];
     animator->SetBool("open", true);
     Frames(60);
     EXPECT_EQ(animator->transform().Find("Hinge")->localScale(), Vec3(1));
     EXPECT_NEAR(door->transform().localScale().x, 5, 1e-5) << "the clip's other track plays";
-    EXPECT_EQ(Errors().size(), 3u);
+    EXPECT_EQ(Errors().size(), 2u);
+}
+
+// An int or float parameter plays its clip while above the clip's threshold, as a bool
+// would while on: a run clip while the speed is up, a jump pose while the jump count is.
+TEST_F(ClipPlayTest, NumbersPlayAClipWhileAboveTheThreshold) {
+    Build(R"([{"name": "Count", "parameter": "count", "above": 1, "length": 0.2, "release": "rewind",
+               "tracks": [{"path": "Hinge", "scale": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.2, "value": [3, 3, 3]}]}]}])");
+    EXPECT_TRUE(Errors().empty());
+    Transform* hinge = animator->transform().Find("Hinge");
+    animator->SetInteger("count", 1);  // not above 1
+    Frames(20);
+    EXPECT_EQ(hinge->localScale(), Vec3(1));
+    animator->SetInteger("count", 2);
+    Frames(20);
+    EXPECT_NEAR(hinge->localScale().x, 3, 1e-5);
+    animator->SetInteger("count", 0);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Clip().time, 0) << "released, rewound";
 }
 
 TEST_F(ClipPlayTest, ACloneAnimatesItsOwnObjects) {

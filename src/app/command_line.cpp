@@ -42,8 +42,11 @@ float ParseDt(const std::string& text) {
     double v = 0;
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || p != end || text.empty() || !std::isfinite(v) || v <= 0 || v > 10)
-        throw BadValue{"--dt: expected a frame time in seconds above 0 and at most 10 (e.g. 0.02), got '" + text + "'"};
+    // The frame time is a float: far below a microsecond it would round to 0 or stop the
+    // clock advancing.
+    if (ec != std::errc() || p != end || text.empty() || !std::isfinite(v) || v < 1e-6 || v > 10)
+        throw BadValue{"--dt: expected a frame time in seconds above 0 (at least 0.000001) and at most 10 (e.g. 0.02), "
+                       "got '" + text + "'"};
     return static_cast<float>(v);
 }
 

@@ -85,11 +85,21 @@ private:
         return Usage(form) + ", got " + std::to_string(args()) + (args() == 1 ? " argument" : " arguments");
     }
 
+    // Numbers become floats: one that a float cannot hold (it would turn infinite, or 0
+    // though it is not) is refused.
     bool Numbers(std::size_t first, int count, float* out, std::string& error) const {
         for (int i = 0; i < count; ++i) {
-            auto v = Number(arg(first + static_cast<std::size_t>(i)));
+            std::string_view w = arg(first + static_cast<std::size_t>(i));
+            auto v = Number(w);
             if (!v) {
-                error = std::string(name()) + ": " + Quote(arg(first + static_cast<std::size_t>(i))) + " is not a number";
+                error = std::string(name()) + ": " + Quote(w) + " is not a number";
+                return false;
+            }
+            const double magnitude = std::fabs(*v);
+            if (magnitude > std::numeric_limits<float>::max() ||
+                (magnitude != 0 && magnitude < std::numeric_limits<float>::min())) {
+                error = std::string(name()) + ": " + Quote(w) + " is out of range (a number from -3.4e38 to 3.4e38, " +
+                        "and 0 or at least 1.2e-38 in size)";
                 return false;
             }
             out[i] = static_cast<float>(*v);
@@ -125,6 +135,13 @@ private:
     }
 
     std::string_view AfterName() const { return body_.substr(static_cast<std::size_t>(name().data() + name().size() - body_.data())); }
+
+    // Arguments that are not all numbers name an object.
+    bool IsPathForm() const {
+        for (std::size_t i = 0; i < args(); ++i)
+            if (!Number(arg(i))) return true;
+        return false;
+    }
 
     std::string Wait();
     std::string Touch();
@@ -206,6 +223,11 @@ std::string LineParser::Parse() {
         cmd_.kind = Kind::At;
         return {};
     }
+    if (n == "tap" && IsPathForm()) {
+        // tap PATH: the same as click PATH.
+        cmd_.kind = Kind::TapPath;
+        return Path(AfterName(), cmd_.text, error) ? std::string() : error;
+    }
     if (n == "down" || n == "move" || n == "tap") {
         Kind kind = n == "down" ? Kind::Down : n == "move" ? Kind::Move : Kind::Tap;
         if (auto e = fixed(kind, 2, std::string(n) + " X Y"); !e.empty()) return e;
@@ -267,6 +289,7 @@ std::string ScriptCommand::Describe() const {
         case Kind::Up: return "up";
         case Kind::Tap: return "tap " + Num(a.x) + " " + Num(a.y);
         case Kind::Click: return "click " + text;
+        case Kind::TapPath: return "tap " + text;
         case Kind::Drag:
             return "drag " + Num(a.x) + " " + Num(a.y) + " " + Num(b.x) + " " + Num(b.y) + " " + std::to_string(frames);
         case Kind::TouchDown: return "touch down " + std::to_string(id) + " " + Num(a.x) + " " + Num(a.y);
@@ -355,6 +378,7 @@ bool ScheduleScript(const InputScript& script, double dt, ScriptTimeline& out, s
             case Kind::Dump:
             case Kind::Log: reach(ran); break;
             case Kind::Tap:
+            case Kind::TapPath:
             case Kind::Click:
             case Kind::Right: reach(ran + 2); break;
             case Kind::Drag: reach(ran + cmd.frames + 2); break;

@@ -20,6 +20,7 @@ struct ScriptCommand {
         Up,
         Tap,           // a
         Click,         // text (path)
+        TapPath,       // text (path): the same as Click
         Drag,          // a to b over frames
         TouchDown,     // id, a
         TouchMove,     // id, a

@@ -1,10 +1,15 @@
 #include "app/script_player.hpp"
 
+#include <cstdio>
+
+#include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/device/reachability.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/screen_point.hpp"
 #include "platform/input/stick_drivers.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/scenefile/state_dump.hpp"
 
 namespace app {
@@ -83,7 +88,8 @@ void ScriptPlayer::Carry(const ScriptCommand& cmd, std::int64_t f) {
             input_.Queue(f, Mouse(EventKind::MouseDown, 0, cmd.a));
             input_.Queue(f + 1, Mouse(EventKind::MouseUp, 0));
             break;
-        case Kind::Click: Click(cmd, f); break;
+        case Kind::Click:
+        case Kind::TapPath: Click(cmd, f); break;
         case Kind::Drag:
             input_.Queue(f, Mouse(EventKind::MouseDown, 0, cmd.a));
             for (std::int64_t k = 1; k <= cmd.frames; ++k) {
@@ -141,8 +147,32 @@ void ScriptPlayer::Click(const ScriptCommand& cmd, std::int64_t f) {
     std::string problem;
     std::optional<engine::Vec2> point = engine::ScreenPointOf(engine_, *object, problem);
     if (!point) return Fail(cmd, problem);
+    if (!object->rect && !TapReaches(*object, *point, problem)) return Fail(cmd, problem);
     input_.Queue(f, Mouse(EventKind::MouseDown, 0, *point));
     input_.Queue(f + 1, Mouse(EventKind::MouseUp, 0));
+}
+
+// A tap on a 3D object with colliders reaches the first collider on the ray through the
+// point: the object's own, or one inside it, or the tap does something else. An object
+// without colliders is just a place on the screen.
+bool ScriptPlayer::TapReaches(engine::GameObject& object, engine::Vec2 point, std::string& problem) {
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Of(engine_);
+    engine::Camera* camera = engine::Camera::main(engine_);
+    if (!world || !camera || !object.GetComponentInChildren<engine::Collider>()) return true;
+    world->SyncTransforms();
+    engine::RaycastHit hit;
+    const engine::Ray ray = camera->ScreenPointToRay(point);
+    char where[64];
+    std::snprintf(where, sizeof where, "(%.1f, %.1f)", static_cast<double>(point.x), static_cast<double>(point.y));
+    if (!world->Raycast(ray, hit, camera->farClipPlane - camera->nearClipPlane, engine::kDefaultRaycastLayers)) {
+        problem = std::string("a tap at ") + where + " hits no collider, so it reaches nothing";
+        return false;
+    }
+    if (!hit.gameObject->transform().IsChildOf(object.transform())) {
+        problem = std::string("a tap at ") + where + " lands on '" + hit.gameObject->path() + "' first";
+        return false;
+    }
+    return true;
 }
 
 void ScriptPlayer::Stick(const ScriptCommand& cmd) {
@@ -156,7 +186,8 @@ void ScriptPlayer::Stick(const ScriptCommand& cmd) {
 
 void ScriptPlayer::Fail(const ScriptCommand& cmd, const std::string& problem) {
     ++failures_;
-    std::string what = (cmd.kind == Kind::Click ? "click " : "stick ") + cmd.text;
+    std::string what = cmd.Describe();
+    if (cmd.kind == Kind::Stick || cmd.kind == Kind::StickRelease) what = "stick " + cmd.text;
     engine_.log().Error(what + ": " + problem + " (" + timeline_.file + ":" + std::to_string(cmd.line) + ")");
 }
 

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Engine;
+class GameObject;
 }
 
 namespace app {
@@ -55,6 +56,7 @@ private:
     void Click(const ScriptCommand& cmd, std::int64_t frame);
     void Stick(const ScriptCommand& cmd);
     void Fail(const ScriptCommand& cmd, const std::string& problem);
+    bool TapReaches(engine::GameObject& object, engine::Vec2 point, std::string& problem);
 
     engine::Engine& engine_;
     ScriptTimeline timeline_;

@@ -24,8 +24,9 @@ std::optional<engine::Vec2> UiElementCentre(engine::Engine& engine, engine::Game
     engine::Vec2 centre = rect->centre();
     char where[64];
     std::snprintf(where, sizeof where, "(%.1f, %.1f)", static_cast<double>(centre.x), static_cast<double>(centre.y));
-    // A player's tap there reaches the topmost raycast target: the element, something
-    // inside it, or something it lies in is fine; anything else takes the tap instead.
+    // A player's tap there reaches the topmost raycast target: the element or something
+    // inside it. Anything else, the panel the element lies on included, takes the tap
+    // instead, and the element never hears of it.
     engine::GameObject* hit = ui->Raycast(centre);
     if (!hit) {
         problem = std::string("nothing at the element's centre ") + where +
@@ -34,8 +35,12 @@ std::optional<engine::Vec2> UiElementCentre(engine::Engine& engine, engine::Game
     }
     const engine::Transform& h = hit->transform();
     const engine::Transform& e = object.transform();
-    if (!h.IsChildOf(e) && !e.IsChildOf(h)) {
-        problem = "the element is covered at its centre " + std::string(where) + " by '" + hit->path() + "'";
+    if (!h.IsChildOf(e)) {
+        problem = e.IsChildOf(h) ? "a tap at its centre " + std::string(where) + " reaches '" + hit->path() +
+                                       "', which it lies on: the element itself takes no pointer (it needs a "
+                                       "raycast-target graphic)"
+                                 : "the element is covered at its centre " + std::string(where) + " by '" +
+                                       hit->path() + "'";
         return std::nullopt;
     }
     return centre;

@@ -82,6 +82,8 @@ TEST(CommandLineTest, BadOptionsAreUsageErrors) {
         {{"--headless", "--dt", "0"}, "--dt: expected a frame time in seconds above 0"},
         {{"--headless", "--dt", "inf"}, "--dt"},
         {{"--headless", "--dt", "abc"}, "got 'abc'"},
+        {{"--headless", "--dt", "1e-300"}, "--dt: expected a frame time in seconds above 0 (at least 0.000001)"},
+        {{"--headless", "--dt", "1e-7"}, "got '1e-7'"},
         {{"--headless", "--seed", "-3"}, "--seed: expected a whole number from 0 to 4294967295"},
         {{"--headless", "--seed", "4294967296"}, "--seed"},
         {{"--headless", "--screen", "1080"}, "--screen: expected WIDTHxHEIGHT"},

@@ -27,7 +27,7 @@ InputScript Parse(std::string_view text) {
 TEST(InputScriptParse, EveryCommandForm) {
     const char* forms[] = {
         "wait 3", "wait 1.5s", "wait 0s", "at 7", "down 10 20", "move -5 2.5", "up", "tap 1 2",
-        "click Canvas/Panel/Coin 1", "drag 0 0 100 50 4", "touch down 0 10 20", "touch move 2 11 21",
+        "click Canvas/Panel/Coin 1", "tap Canvas/Panel/Coin 1", "drag 0 0 100 50 4", "touch down 0 10 20", "touch move 2 11 21",
         "touch up 2", "right", "scroll -3", "key Cancel", "tilt 0 -1 0.25", "stick Canvas/Stick 0.5 -1",
         "stick Canvas/Stick release", "network on", "network off", "dump", "log player starts",
     };
@@ -74,6 +74,17 @@ TEST(InputScriptParse, BadLinesSayWhereAndWhat) {
         {"tap 10", "input.txt:1: tap: expected 'tap X Y', got 1 argument"},
         {"down 10 y", "input.txt:1: down: 'y' is not a number"},
         {"move nan 1", "input.txt:1: move: 'nan' is not a number"},
+        // Numbers become floats, which would make these infinite or 0.
+        {"tap 1e300 4", "input.txt:1: tap: '1e300' is out of range (a number from -3.4e38 to 3.4e38, and 0 or at "
+                        "least 1.2e-38 in size)"},
+        {"drag 0 0 -1e39 1 3", "input.txt:1: drag: '-1e39' is out of range (a number from -3.4e38 to 3.4e38, and 0 or "
+                               "at least 1.2e-38 in size)"},
+        {"tilt 0 1e-300 0", "input.txt:1: tilt: '1e-300' is out of range (a number from -3.4e38 to 3.4e38, and 0 or at "
+                            "least 1.2e-38 in size)"},
+        {"touch move 1 5 3.5e38", "input.txt:1: touch: '3.5e38' is out of range (a number from -3.4e38 to 3.4e38, and "
+                                  "0 or at least 1.2e-38 in size)"},
+        {"scroll 1e-45", "input.txt:1: scroll: '1e-45' is out of range (a number from -3.4e38 to 3.4e38, and 0 or at "
+                         "least 1.2e-38 in size)"},
         {"up 1", "input.txt:1: up: expected 'up', got 1 argument"},
         {"click", "input.txt:1: click: missing the object's path"},
         {"click \"A/B", "input.txt:1: click: unbalanced quote in path"},

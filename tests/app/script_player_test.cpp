@@ -8,6 +8,7 @@
 #include "platform/core/screen.hpp"
 #include "platform/input/screen_point.hpp"
 #include "platform/input/stick_drivers.hpp"
+#include "platform/physics/box_collider.hpp"
 
 namespace app::test {
 namespace {
@@ -217,6 +218,24 @@ TEST_F(ClickThroughCameraTest, PointsItCannotReachAreErrors) {
     EXPECT_THAT(Errors(), ElementsAre("click Behind: the object is behind the main camera (test.txt:1)",
                                       HasSubstr("click Aside: the object is off the screen, at ("),
                                       "click Switched Off: the object is not active (test.txt:3)"));
+}
+
+TEST_F(ClickThroughCameraTest, AClickOnAnObjectWithAColliderMustReachThatCollider) {
+    engine::GameObject& coin = engine.scene().CreateObject("Coin");
+    coin.transform().SetLocalPosition({0, 0, 10});
+    coin.AddComponent<engine::BoxCollider>();
+    engine::GameObject& wall = engine.scene().CreateObject("Wall");
+    wall.transform().SetLocalPosition({0, 0, 5});
+    wall.AddComponent<engine::BoxCollider>().size = {4, 4, 0.5f};
+    Play("click Coin\ntap Coin\n");
+    EXPECT_THAT(Errors(), ElementsAre("click Coin: a tap at (540.0, 960.0) lands on 'Wall' first (test.txt:1)",
+                                      "tap Coin: a tap at (540.0, 960.0) lands on 'Wall' first (test.txt:2)"));
+    wall.SetActive(false);
+    engine.log().ClearCaptured();
+    player.reset();  // a player leaving unhooks the input source
+    std::vector<std::string> log = Play("click Coin\n");
+    EXPECT_TRUE(Errors().empty()) << Joined(Errors());
+    EXPECT_THAT(log, ::testing::Contains(HasSubstr("down0 held0 pos(540,960)")));
 }
 
 TEST_F(ClickThroughCameraTest, ClickReadsThePositionBeforeItsFrame) {

@@ -187,6 +187,17 @@ TEST_F(SproutProgramTest, CheckListsEveryProblem) {
     EXPECT_THAT(r.err, HasSubstr("problem"));
 }
 
+// Limits the wrong way round once made the options screen's slider set itself forever.
+TEST_F(SproutProgramTest, ASliderWithReversedLimitsIsRefusedBeforeItRuns) {
+    const std::string problem = "Slider on 'Canvas/Sensitivity': minValue 10 is above maxValue 0.1";
+    Outcome check = Sprout({"--check", "--content", Fixture("reversed_slider")});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_THAT(check.out, HasSubstr("Options.scene.json:/objects/1/children/0/components/1/minValue: " + problem));
+    Outcome run = Sprout({"--headless", "--content", Fixture("reversed_slider"), "--frames", "3"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_THAT(run.err, HasSubstr(problem));
+}
+
 TEST_F(SproutProgramTest, RelativePathsAreFromTheWorkingFolder) {
     Outcome r = Sprout({"--headless", "--content", Content(), "--dump", "d.jsonl"}, dir);
     EXPECT_EQ(r.code, 0) << r.err;

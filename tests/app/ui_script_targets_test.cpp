@@ -56,6 +56,8 @@ protected:
             engine::GameObject& bare = s.CreateObject("Bare", &canvas.transform());
             bare.rect = layout;
             bare.transform().SetSiblingIndex(0);  // under Play: Play covers it
+            engine::GameObject& label = s.CreateObject("Label", &play.transform());
+            label.rect = engine::RectLayout{};  // no graphic: taps on it reach Play
         });
     }
     engine::Joystick* stick = nullptr;
@@ -85,6 +87,26 @@ TEST_F(UiScriptTargetsTest, ClicksThatTheElementWouldNotGetAreErrors) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], ::testing::HasSubstr("click Canvas/Bare: nothing at the element's centre (640.0, 1010.0) "
                                                   "takes the pointer"));
+}
+
+// A button without a graphic of its own, on a panel that has one: a player's tap goes to
+// the panel, and the button is dead.
+TEST_F(UiScriptTargetsTest, AClickThatReachesOnlyWhatTheElementLiesOnIsAnError) {
+    for (const char* command : {"click", "tap"}) {
+        engine.log().ClearCaptured();
+        std::vector<std::string> log = Play(std::string(command) + " Canvas/Play/Label\n");
+        EXPECT_THAT(Errors(), ElementsAre(std::string(command) +
+                                          " Canvas/Play/Label: a tap at its centre (640.0, 1010.0) reaches "
+                                          "'Canvas/Play', which it lies on: the element itself takes no pointer (it "
+                                          "needs a raycast-target graphic) (test.txt:1)"));
+        EXPECT_THAT(log, ::testing::Not(Contains(::testing::HasSubstr("clicked"))));
+    }
+}
+
+TEST_F(UiScriptTargetsTest, TapWithAPathIsAClick) {
+    std::vector<std::string> log = Play("tap Canvas/Play\n");
+    EXPECT_THAT(log, Contains("2: clicked Play"));
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(UiScriptTargetsTest, StickHoldsUntilReleased) {

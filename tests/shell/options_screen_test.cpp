@@ -68,6 +68,22 @@ TEST_F(OptionsScreenTest, ChangingTheSliderStoresAndShowsTheValue) {
     EXPECT_EQ(ShownSensitivity(options), "33");
 }
 
+// The slider's change event stores the value and sets the slider again; limits set the
+// wrong way round once made that flip between them without end.
+TEST_F(OptionsScreenTest, ASliderWithReversedLimitsSettlesOnOneValue) {
+    OptionsScreen* options = StartOptions();
+    Slider& slider = *options->sensitivitySlider.get();
+    slider.SetMinValue(10);
+    slider.SetMaxValue(0.1f);
+    slider.AddListener([options](float v) { options->ChangeSensitivity(v); });
+    slider.SetValue(20);
+    EXPECT_FLOAT_EQ(slider.value(), 10);
+    slider.SetValue(0);
+    EXPECT_FLOAT_EQ(slider.value(), 0.1f);
+    EXPECT_FLOAT_EQ(settings->GetFloat("sensitivity"), 0.1f);
+    EXPECT_EQ(ShownSensitivity(options), "1");
+}
+
 TEST_F(OptionsScreenTest, SoundButtonsStoreShowAndMuteAtOnce) {
     OptionsScreen* options = StartOptions();
     options->SoundOff();

@@ -1,6 +1,24 @@
 #include "platform/scenefile/action_list.hpp"
 
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+
 namespace engine {
+
+namespace {
+
+// Action lists running one inside the other: a list whose actions end up running it
+// again (a button that clicks itself, two sliders that set each other) stops here.
+int invokeDepth = 0;
+
+std::string Describe(const Action& a) {
+    const GameObject* target = a.target.get();
+    std::string text = target ? "'" + target->path() + "'" : std::string("a removed object");
+    if (a.component) text += " " + a.component->name;
+    return text + "." + (a.operation ? a.operation->name : a.objectOperation);
+}
+
+}  // namespace
 
 bool ActionList::IsObjectOperation(std::string_view name, ArgKind& arg) {
     if (name == "SetActive") {
@@ -11,6 +29,18 @@ bool ActionList::IsObjectOperation(std::string_view name, ArgKind& arg) {
 }
 
 void ActionList::Invoke(std::optional<float> value) const {
+    if (actions.empty()) return;
+    if (invokeDepth >= kMaxDepth) {
+        const Action& first = actions.front();
+        if (GameObject* target = first.target.get())
+            target->engine().log().Error("action lists ran inside each other " + std::to_string(kMaxDepth) +
+                                         " levels deep; not running the list that starts with " + Describe(first));
+        return;
+    }
+    struct Depth {
+        Depth() { ++invokeDepth; }
+        ~Depth() { --invokeDepth; }
+    } depth;
     // Copy first: an action may change the list it came from.
     std::vector<Action> run = actions;
     for (const Action& a : run) {

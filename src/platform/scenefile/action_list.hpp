@@ -21,6 +21,9 @@ struct Action {
 // Actions bound in the scene to an event, run in their order.
 class ActionList {
 public:
+    // How deep lists may run inside each other before the next one is refused with an error.
+    static constexpr int kMaxDepth = 32;
+
     std::vector<Action> actions;
 
     // `value` feeds operations that take one float when the action has no argument of

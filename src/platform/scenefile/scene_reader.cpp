@@ -719,6 +719,13 @@ void SceneReader::Impl::ReadFields(const PendingComponent& p) {
         if (!ok) Problem(file, where + e.where, e.message.empty() ? "expected " + f.typeName : e.message);
         for (const FieldError& x : ctx.extra) Problem(file, where + x.where, x.message);
     }
+    for (const TypeInfo* t = p.type; t; t = t->base)
+        for (const TypeInfo::Rule& rule : t->rules) {
+            std::string message = rule.check(*p.component);
+            if (message.empty()) continue;
+            Problem(file, PointerKey(p.pointer, rule.field),
+                    p.type->name + " on " + Quoted(p.component->gameObject().path()) + ": " + message);
+        }
 }
 
 // ---- Templates and lookups ---------------------------------------------------------------

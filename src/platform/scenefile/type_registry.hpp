@@ -104,6 +104,14 @@ public:
     void Put(OperationInfo operation);
     std::function<bool(const Component&)> isInstance;
 
+    // Rules over several fields, checked once a scene file has set them all: a message
+    // refuses the component, located at `field`.
+    struct Rule {
+        std::string field;
+        std::function<std::string(const Component&)> check;
+    };
+    std::vector<Rule> rules;
+
     bool IsA(const TypeInfo& other) const;
     const FieldInfo* FindField(std::string_view name) const;          // own or inherited
     const OperationInfo* FindOperation(std::string_view name) const;  // own or inherited
@@ -414,6 +422,16 @@ public:
     }
 
     TypeBuilder& Actions(std::string name, ActionList T::*member);
+
+    // `check(component)` returns what is wrong with the fields read from a scene file, or
+    // an empty string; the loader reports it at `field`.
+    template <class F>
+    TypeBuilder& Rule(std::string field, F check) {
+        info_.rules.push_back({std::move(field), [check](const Component& c) -> std::string {
+                                   return check(static_cast<const T&>(c));
+                               }});
+        return *this;
+    }
 
     TypeBuilder& Op(std::string name, void (T::*fn)()) {
         OperationInfo op;

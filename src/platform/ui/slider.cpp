@@ -3,6 +3,7 @@
 #include "platform/core/engine.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/scenefile/type_registration.hpp"
@@ -10,6 +11,16 @@
 #include "platform/ui/ui_system.hpp"
 
 namespace engine {
+
+namespace {
+
+std::string FormatNumber(float v) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
+}
+
+}  // namespace
 
 SPROUT_REGISTER_TYPE(Slider, Selectable, "Slider");
 
@@ -23,15 +34,23 @@ void Slider::Describe(TypeBuilder<Slider>& type) {
         .Field("maxValue", &Slider::maxValue_)
         .Field("wholeNumbers", &Slider::wholeNumbers_)
         .Field("value", &Slider::value_)
+        .Rule("minValue",
+              [](const Slider& s) {
+                  return s.minValue_ > s.maxValue_ ? "minValue " + FormatNumber(s.minValue_) + " is above maxValue " +
+                                                         FormatNumber(s.maxValue_)
+                                                   : std::string();
+              })
         .Actions("onValueChanged", &Slider::onValueChanged)
         .Op("SetValue", &Slider::SetValue)
         .Op("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
 }
 
 float Slider::ClampValue(float v) const {
+    // Limits set the wrong way round from code still bound one range.
+    const float lo = std::min(minValue_, maxValue_);
+    const float hi = std::max(minValue_, maxValue_);
     if (!std::isfinite(v)) v = minValue_;
-    if (v < minValue_) v = minValue_;
-    else if (v > maxValue_) v = maxValue_;
+    v = std::clamp(v, lo, hi);
     if (wholeNumbers_) v = RoundHalfEven(v);
     return v;
 }
@@ -56,9 +75,19 @@ void Slider::Set(float v, bool notify) {
     value_ = v;
     UpdateVisuals();
     if (!notify) return;
+    // A listener that sets the value again is announced again; a chain of such changes
+    // that does not settle is cut off here instead of running the stack out.
+    if (notifyDepth_ >= kMaxNotifyDepth) {
+        engine().log().Error("slider '" + gameObject().path() + "': its value changed again from inside " +
+                             std::to_string(kMaxNotifyDepth) + " nested change events; stopped announcing " +
+                             std::to_string(v));
+        return;
+    }
+    ++notifyDepth_;
     onValueChanged.Invoke(v);
     auto run = listeners_;
     for (const auto& [id, listener] : run) listener(v);
+    --notifyDepth_;
 }
 
 void Slider::SetMinValue(float v) {

@@ -74,7 +74,10 @@ private:
     float value_ = 0;
     SliderDirection direction_ = SliderDirection::LeftToRight;
 
+    static constexpr int kMaxNotifyDepth = 16;
+
     std::vector<std::pair<ListenerId, std::function<void(float)>>> listeners_;
+    int notifyDepth_ = 0;  // change events running, one inside the other
     ListenerId nextId_ = 1;
     bool dragging_ = false;
     int dragPointer_ = 0;

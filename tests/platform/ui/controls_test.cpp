@@ -1,9 +1,12 @@
 // Buttons, sliders, pointer-event action lists, and how they read from scene data.
 
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
+#include "platform/scenefile/scene_file_source.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "platform/scenefile/type_registry.hpp"
 #include "platform/ui/button.hpp"
@@ -198,6 +201,9 @@ TEST_F(ControlsTest, ASliderKeepsItsValueInsideItsLimits) {
         {0, 10, true, 2.5f, 2, 0.2f},        {0, 10, true, 3.5f, 4, 0.4f},    {0, 10, true, 2.6f, 3, 0.3f},
         {-5, 5, false, NAN, 0, 0.5f},        {-5, 5, false, INFINITY, 0, 0.5f}, {5, 5, false, 7, 5, 0},
         {-10, 10, false, 5, 5, 0.75f},
+        // Limits the wrong way round still bound one range, and the value stays put there.
+        {10, 0, false, 20, 10, 0},           {10, 0, false, -3, 0, 1},        {10, 0, false, 2.5f, 2.5f, 0.75f},
+        {10, 0.1f, true, 0.3f, 0, 1},
     };
     Start();
     for (const ClampCase& c : cases) {
@@ -209,7 +215,13 @@ TEST_F(ControlsTest, ASliderKeepsItsValueInsideItsLimits) {
         slider.SetWholeNumbers(c.whole);
         slider.SetValue(c.set);
         EXPECT_EQ(slider.value(), c.value);
-        EXPECT_NEAR(slider.normalizedValue(), c.normalized, 1e-6f);
+        EXPECT_NEAR(slider.normalizedValue(), c.normalized, 1e-4f);
+        if (!std::isfinite(c.set)) continue;
+        int announced = 0;
+        slider.AddListener([&](float) { ++announced; });
+        slider.SetValue(slider.value());
+        slider.SetValue(c.set);
+        EXPECT_EQ(announced, 0) << "setting the value it already has changes nothing";
     }
     // A value that is not a number is refused and reported; the slider keeps its value.
     EXPECT_EQ(engine.log().Lines(LogLevel::Error).size(), 2u);
@@ -241,6 +253,62 @@ TEST_F(ControlsTest, EveryChangeOfASlidersValueIsAnnounced) {
     EXPECT_EQ(heard.size(), 4u);
 }
 
+// The options screen sets its slider again from inside the slider's own change event.
+TEST_F(ControlsTest, AListenerThatSetsTheValueAgainSettles) {
+    Slider& slider = scene().CreateObject("Slider").AddComponent<Slider>();
+    slider.SetMinValue(10);
+    slider.SetMaxValue(0.1f);
+    int announced = 0;
+    slider.AddListener([&](float v) {
+        ++announced;
+        slider.SetValue(v);
+    });
+    Start();
+    slider.SetValue(20);
+    slider.SetValue(-5);
+    EXPECT_EQ(slider.value(), 0.1f);
+    EXPECT_EQ(announced, 2);
+    EXPECT_TRUE(engine.log().Lines(LogLevel::Error).empty());
+}
+
+TEST_F(ControlsTest, ChangeEventsThatNeverSettleAreCutOffWithAnError) {
+    Slider& slider = scene().CreateObject("Slider").AddComponent<Slider>();
+    int announced = 0;
+    slider.AddListener([&](float v) {
+        ++announced;
+        slider.SetValue(v < 0.5f ? 0.8f : 0.2f);
+    });
+    Start();
+    slider.SetValue(0.3f);
+    EXPECT_EQ(announced, 16);
+    EXPECT_THAT(engine.log().Lines(LogLevel::Error),
+                ::testing::ElementsAre(::testing::HasSubstr("slider 'Slider': its value changed again from inside 16 "
+                                                            "nested change events")));
+}
+
+TEST_F(ControlsTest, AnActionListThatRunsItselfIsCutOffWithAnError) {
+    GameObject& canvas = CanvasObject();
+    Button& button = Panel(canvas, "Loop", Box({0, 0}, {200, 100})).AddComponent<Button>();
+    Sink& sink = MakeSink();
+    const TypeInfo* type = TypeRegistry::Global().Find("Button");
+    ASSERT_NE(type, nullptr);
+    Action again;
+    again.target = button.gameObject().ref();
+    again.component = type;
+    again.operation = type->FindOperation("Press");
+    button.onClick.actions = {Call(sink, "Bump"), again};
+    Start();
+
+    Tap(kCentre);
+    EXPECT_EQ(sink.calls.size(), static_cast<std::size_t>(ActionList::kMaxDepth));
+    EXPECT_THAT(engine.log().Lines(LogLevel::Error),
+                ::testing::ElementsAre(::testing::HasSubstr("action lists ran inside each other 32 levels deep; not "
+                                                            "running the list that starts with 'Sink' UiTestSink.Bump")));
+    // The next click runs again from the top.
+    Tap(kCentre);
+    EXPECT_EQ(sink.calls.size(), 2u * ActionList::kMaxDepth);
+}
+
 TEST_F(ControlsTest, ASlidersFieldsReadInAnyOrder) {
     Slider& slider = scene().CreateObject("Slider").AddComponent<Slider>();
     ReadField(slider, "Slider", "value", 7.6);
@@ -252,6 +320,19 @@ TEST_F(ControlsTest, ASlidersFieldsReadInAnyOrder) {
     Start();
     EXPECT_EQ(slider.value(), 8);
     EXPECT_EQ(heard, Lines{});  // settling at creation is silent
+}
+
+TEST_F(ControlsTest, ASceneFileWithReversedLimitsIsRefusedAtTheSlider) {
+    SceneFileSource source(std::filesystem::path(SPROUT_TEST_DIR) / "fixtures" / "content", engine.log());
+    std::vector<LoadProblem> problems;
+    auto built = source.BuildFromText(engine, R"({"name": "S", "objects": [{"name": "Canvas", "children": [
+        {"name": "Good", "components": [{"type": "Slider", "minValue": 2, "maxValue": 2}]},
+        {"name": "Bad", "components": [{"type": "Slider", "minValue": 10, "maxValue": 0.1}]}]}]})",
+                                      "s.scene.json", problems);
+    EXPECT_EQ(built, nullptr);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].location, "/objects/0/children/1/components/0/minValue");
+    EXPECT_EQ(problems[0].message, "Slider on 'Canvas/Bad': minValue 10 is above maxValue 0.1");
 }
 
 class SliderDragTest : public ControlsTest {

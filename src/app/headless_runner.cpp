@@ -98,7 +98,11 @@ void AddHeadlessModules(engine::Engine& engine, const Options& options) {
     engine.AddModule(std::make_unique<engine::TapRouter>());
     engine::AddDeviceServices(engine);
     engine.AddModule(std::make_unique<engine::ARMode>(options.ar));
-    if (auto* app = engine::Application::Of(engine)) app->SetVersion(SPROUT_VERSION);
+    if (auto* app = engine::Application::Of(engine)) {
+        app->SetVersion(SPROUT_VERSION);
+        // Offline means nothing reaches outside the machine, the system's browser included.
+        app->opener().SetRecordOnly(!options.online);
+    }
 }
 
 bool LoadInputScript(const fs::path& file, float dt, ScriptTimeline& timeline) {
@@ -173,6 +177,11 @@ int RunHeadless(const Options& options) {
     engine.Shutdown();
 
     bool failed = player.failures() > 0 || dumps.failed();
+    // The store has logged why; the run must not look like it kept the player's settings.
+    if (const engine::SettingsStore* store = engine::Settings::Of(engine); store && store->dirty()) {
+        PrintError("settings: the last changes could not be saved to " + store->file().string());
+        failed = true;
+    }
     return failed ? 1 : 0;
 }
 

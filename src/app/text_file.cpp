@@ -1,27 +1,17 @@
 #include "app/text_file.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "platform/core/regular_file.hpp"
 
 namespace app {
 
 bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = "is a folder";
-        return false;
+    std::string why;
+    switch (engine::ReadRegularFile(file, kMaxTextFileBytes, text, why)) {
+        case engine::FileRead::Read: return true;
+        case engine::FileRead::Missing:
+        case engine::FileRead::Failed: error = "cannot be read (" + why + ")"; return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read (" + std::string(std::strerror(errno)) + ")";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    return false;
 }
 
 }  // namespace app

@@ -69,6 +69,44 @@ TEST(SettingsModuleTest, WritesAtTheEndOfTheFrameThatChangedIt) {
     EXPECT_THAT(text, ::testing::HasSubstr("\"bye\": \"now\""));
 }
 
+// Sets "drag" to a new value every frame, as a dragged slider does.
+class Dragger : public Component {
+public:
+    void OnFrame() override {
+        Settings::Of(engine())->SetFloat("drag", static_cast<float>(engine().time().frameCount()));
+    }
+};
+
+TEST(SettingsModuleTest, AValueThatChangesEveryFrameIsWrittenAFewTimesASecond) {
+    TempDir dir;
+    fs::path file = dir.path / "settings.json";
+    Engine engine;
+    engine.log().Capture();
+    engine.AddModule(std::make_unique<SettingsModule>(SettingsStore::Open(file, engine.log())));
+    SettingsStore& store = *Settings::Of(engine);
+    auto scene = std::make_unique<Scene>(engine, "S");
+    scene->CreateObject("D").AddComponent<Dragger>();
+    engine.ReplaceScene(std::move(scene));
+    for (int i = 0; i < 600; ++i) engine.Frame(1.0f / 60);  // ten seconds
+    EXPECT_GE(store.writes(), 10);
+    EXPECT_LE(store.writes(), 21) << "twice a second, not every frame";
+
+    // A scene change writes at once, however recent the last write.
+    store.SetInt("scene", 2);
+    const int before = store.writes();
+    engine.ReplaceScene(std::make_unique<Scene>(engine, "Next"));
+    EXPECT_EQ(store.writes(), before + 1);
+    EXPECT_FALSE(store.dirty());
+    EXPECT_THAT(Read(file), ::testing::HasSubstr("\"scene\": 2"));
+
+    store.SetInt("last", 1);
+    engine.Frame(1.0f / 60);
+    EXPECT_TRUE(store.dirty()) << "within the interval it waits";
+    engine.Shutdown();
+    EXPECT_FALSE(store.dirty());
+    EXPECT_THAT(Read(file), ::testing::HasSubstr("\"last\": 1"));
+}
+
 TEST(SettingsModuleTest, NoModuleNoStore) {
     Engine engine;
     EXPECT_EQ(Settings::Of(engine), nullptr);

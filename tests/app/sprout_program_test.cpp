@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +197,51 @@ TEST_F(SproutProgramTest, ASliderWithReversedLimitsIsRefusedBeforeItRuns) {
     Outcome run = Sprout({"--headless", "--content", Fixture("reversed_slider"), "--frames", "3"});
     EXPECT_EQ(run.code, 1);
     EXPECT_THAT(run.err, HasSubstr(problem));
+}
+
+// About opens a web page; a headless run without --online only says what it would open
+// (the opener itself is tested on its own: a run with --online could reach the network).
+TEST_F(SproutProgramTest, AHeadlessRunStartsNoWebOpenerUnlessOnline) {
+    const fs::path marker = dir / "opened", opener = dir / "opener.sh", script = dir / "about.txt";
+    {
+        std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << marker.string() << "\n";
+        std::ofstream(script) << "wait 2\nclick Canvas/About\nwait 2\n";
+    }
+    fs::permissions(opener, fs::perms::owner_all);
+    ::setenv("SPROUT_OPENER", opener.c_str(), 1);
+    Outcome offline = Sprout({"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "HomeScreen", "--input",
+                              script.string()});
+    EXPECT_EQ(offline.code, 0) << offline.err;
+    EXPECT_THAT(offline.out,
+                HasSubstr("web opener not started (an offline run): it would open https://www.example.com/sprout/about"));
+    EXPECT_FALSE(fs::exists(marker));
+    ::unsetenv("SPROUT_OPENER");
+}
+
+// Files given on the command line are read only when they are regular files of a sane
+// size: /dev/zero once ran the settings reader out of memory, and a FIFO hung the start.
+TEST_F(SproutProgramTest, SettingsAndScriptsThatAreNoFilesAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), (dir / "fifo").string()}) {
+        Outcome settings = Sprout({"--headless", "--content", Content(), "--frames", "1", "--settings", path});
+        EXPECT_EQ(settings.code, 0) << path << settings.err;
+        EXPECT_THAT(settings.err, HasSubstr("error: settings: " + path + ": cannot read: it is a"));
+        EXPECT_THAT(settings.err, HasSubstr("the file will not be overwritten"));
+        Outcome script = Sprout({"--headless", "--content", Content(), "--input", path});
+        EXPECT_EQ(script.code, 2) << path;
+        EXPECT_THAT(script.err, HasSubstr("error: --input " + path + ": cannot be read (it is a"));
+    }
+}
+
+// Settings that cannot be saved (here the settings path is a folder) fail the run.
+TEST_F(SproutProgramTest, ARunWhoseSettingsCannotBeSavedExitsOne) {
+    fs::create_directories(dir / "settings.json");
+    Outcome r = Sprout({"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "HomeScreen", "--frames", "2",
+                        "--settings", (dir / "settings.json").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("not saved"));
+    EXPECT_THAT(r.err, HasSubstr("error: settings: the last changes could not be saved to " +
+                                 (dir / "settings.json").string()));
 }
 
 TEST_F(SproutProgramTest, RelativePathsAreFromTheWorkingFolder) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -32,13 +34,17 @@ struct AnalyticsEvent {
 
 // Usage analytics. Every event is kept in memory and, with a data directory, appended
 // as one JSON line {"time": ..., "session": ..., "event": ..., "params": {...}} to
-// analytics.jsonl there
-// (written and flushed per event; without a data directory nothing is written).
+// analytics.jsonl there (written and flushed per event; without a data directory
+// nothing is written). An append that fails leaves the file as it was, and one that
+// finds the file ending in a torn line (an earlier crash) starts a new line first.
 //
 // With an upload address, events also wait in a queue that is sent in batches as a
 // POST of {"events": [...]}. The queue is kept on disk (analytics-queue.jsonl in the
-// data directory) until a 2xx reply; then the file is rewritten atomically without the
-// batch. A batch goes when `batchSize` events wait, when the oldest has waited
+// data directory) until a 2xx reply. Accepted events are marked by the length of the
+// file's accepted start, kept in analytics-queue.sent; the file is rewritten without
+// them only once they make up half of it, so an upload costs the same however long the
+// queue is. A crash between the two at worst sends a batch again; it never loses one.
+// A batch goes when `batchSize` events wait, when the oldest has waited
 // `uploadInterval` seconds, or on Flush; after a failed upload the next try waits
 // `retryInterval` seconds. A queue left by an earlier run is picked up when the module
 // is made; lines of it that do not parse are moved to analytics-queue.jsonl.corrupt
@@ -62,6 +68,7 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     std::filesystem::path logFile() const;    // empty without a data directory
     std::filesystem::path queueFile() const;  // empty without a data directory
+    std::filesystem::path sentFile() const;   // empty without a data directory
 
     // Uploads: an http or https address, or empty for none.
     // Names the run in every event; a new random id by default.
@@ -77,7 +84,8 @@ public:
     // Sends what waits, batch after batch, from the next frame's end, without waiting
     // for a full batch (a retry still waits its interval).
     void Flush() { flushRequested_ = true; }
-    const std::vector<AnalyticsEvent>& queued() const { return queue_; }
+    const std::deque<AnalyticsEvent>& queued() const { return queue_; }
+    int queueRewrites() const { return queueRewrites_; }  // whole rewrites of the queue file
     bool uploading() const { return inFlight_.has_value(); }
     int uploadsDone() const { return uploadsDone_; }
 
@@ -89,16 +97,25 @@ public:
 
 private:
     double Now() const;
-    bool Append(const std::filesystem::path& file, const std::string& line, bool& errorLogged);
+    // Appends `line` and a newline, or leaves the file as it was; `end` is the file's
+    // length after it.
+    bool Append(const std::filesystem::path& file, const std::string& line, bool& errorLogged,
+                std::uint64_t* end = nullptr);
     void LoadQueue();
     void RewriteQueue();
+    void MarkSent();
     void StartUpload();
     void FinishUpload();
 
     Engine* engine_;
     std::filesystem::path dataDir_;
     std::vector<AnalyticsEvent> events_;
-    std::vector<AnalyticsEvent> queue_;
+    std::deque<AnalyticsEvent> queue_;
+    std::deque<std::uint64_t> queueEnds_;  // where each queued event's line ends in the queue file
+    std::uint64_t sentBytes_ = 0;          // the queue file's start that was accepted
+    std::uint64_t queueBytes_ = 0;         // the queue file's length
+    bool queueUsable_ = true;              // false once the queue file could not be read
+    int queueRewrites_ = 0;
     std::string uploadUrl_;
     std::size_t batchSize_ = 20;
     float uploadInterval_ = 30;

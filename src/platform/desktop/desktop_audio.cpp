@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_audio.hpp"
 
+#include "platform/core/regular_file.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,7 +60,10 @@ Mix_Chunk* DesktopAudio::Chunk(engine::Engine& engine, const std::string& assetP
     std::filesystem::path file;
     std::string error;
     if (!content || !content->Resolve(assetPath, file, error)) return chunk;  // the source reports bad paths
-    chunk = Mix_LoadWAV(file.string().c_str());
+    // Read here, bounded and from a regular file only, then decoded from memory.
+    std::string bytes, why;
+    if (engine::ReadRegularFile(file, 64u << 20, bytes, why) != engine::FileRead::Read) return chunk;
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk) {
         // A file whose header does not read has been reported by its source already.
         std::string headerError;

@@ -74,8 +74,13 @@ bool UrlOpener::Open(std::string_view url) {
         log_->Error("not opening '" + std::string(url) + "': " + problem);
         return false;
     }
-    const std::string command = Command();
     const std::string address(url);
+    if (recordOnly_) {
+        log_->Info("web opener not started (an offline run): it would open " + address);
+        recorded_.push_back(address);
+        return true;
+    }
+    const std::string command = Command();
     char* argv[] = {const_cast<char*>(command.c_str()), const_cast<char*>(address.c_str()), nullptr};
 
     posix_spawn_file_actions_t actions;

@@ -26,8 +26,15 @@ public:
     static std::string Command();
 
     // Refuses anything IsWebUrl refuses, and reports an opener that cannot be started,
-    // both with a logged error; true when the opener was started.
+    // both with a logged error; true when the opener was started (or, recording only,
+    // when the address was recorded).
     bool Open(std::string_view url);
+
+    // Runs that must not reach outside the machine (headless runs without --online)
+    // start no opener: each address it would open is logged and kept in recorded().
+    void SetRecordOnly(bool on) { recordOnly_ = on; }
+    bool recordOnly() const { return recordOnly_; }
+    const std::vector<std::string>& recorded() const { return recorded_; }
 
     // Collects openers that have finished, with a logged warning for one that failed;
     // never blocks.
@@ -44,6 +51,8 @@ private:
     };
     Log* log_;
     std::vector<Child> children_;
+    bool recordOnly_ = false;
+    std::vector<std::string> recorded_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/media/content_folder.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/core/regular_file.hpp"
 
 namespace engine {
 
@@ -23,6 +24,12 @@ bool ContentFolder::Resolve(std::string_view assetPath, std::filesystem::path& f
         }
     }
     file = root_ / relative;
+    // A symbolic link inside the folder may not lead out of it.
+    std::string why;
+    if (!ResolvesInside(root_, file, why)) {
+        error = "asset path '" + std::string(assetPath) + "': " + why;
+        return false;
+    }
     return true;
 }
 

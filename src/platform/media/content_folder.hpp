@@ -20,8 +20,9 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
 
-    // The file for an asset path relative to the root. Absolute paths and paths that
-    // climb out of the folder ("..") are refused: false, with the reason in `error`.
+    // The file for an asset path relative to the root. Absolute paths, paths that climb
+    // out of the folder ("..") and paths that a symbolic link leads out of it are
+    // refused: false, with the reason in `error`.
     bool Resolve(std::string_view assetPath, std::filesystem::path& file, std::string& error) const;
 
 private:

@@ -6,6 +6,8 @@
 
 #include <tiny_gltf.h>
 
+#include "platform/core/regular_file.hpp"
+
 namespace engine {
 
 namespace {
@@ -212,22 +214,58 @@ bool AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
     return true;
 }
 
+constexpr std::size_t kMaxGltfBytes = 256u << 20;
+
+bool BufferFileExists(const std::string& file, void* folder) {
+    std::string ignored;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) &&
+           ResolvesInside(*static_cast<const std::filesystem::path*>(folder), file, ignored);
+}
+
+// No "~" or "$VARIABLE" expansion: a URI names a file beside the glTF file.
+std::string KeepPath(const std::string& path, void*) { return path; }
+
+bool ReadBufferFile(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* folder) {
+    std::string why, bytes;
+    if (!ResolvesInside(*static_cast<const std::filesystem::path*>(folder), file, why) ||
+        ReadRegularFile(file, kMaxGltfBytes, bytes, why) != FileRead::Read) {
+        if (err) *err += file + ": " + why;
+        return false;
+    }
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "writing is not allowed";
+    return false;
+}
+
 }  // namespace
 
 std::optional<MeshData> LoadGltfMesh(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no such file";
-        return std::nullopt;
+    std::string bytes, why;
+    switch (ReadRegularFile(file, kMaxGltfBytes, bytes, why)) {
+        case FileRead::Read: break;
+        case FileRead::Missing: error = "no such file"; return std::nullopt;
+        case FileRead::Failed: error = "cannot be read (" + why + ")"; return std::nullopt;
     }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(SkipImage, nullptr);
+    // Buffers in files of their own are read the same way, from the glTF file's folder only.
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    loader.SetFsCallbacks({BufferFileExists, KeepPath, ReadBufferFile, RefuseWrite,
+                           const_cast<std::filesystem::path*>(&folder)});
     tinygltf::Model model;
     std::string err, warn;
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    bool ok = ext == ".glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
-                            : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
+    const auto size = static_cast<unsigned int>(bytes.size());
+    bool ok = ext == ".glb"
+                  ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                size, folder.string())
+                  : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), size, folder.string());
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         std::replace(err.begin(), err.end(), '\n', ' ');

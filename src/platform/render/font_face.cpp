@@ -9,6 +9,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "platform/core/regular_file.hpp"
+
 namespace engine {
 
 struct FontFace::Info {
@@ -18,19 +20,15 @@ struct FontFace::Info {
 FontFace::~FontFace() = default;
 
 std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no such file";
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return nullptr;
+    std::string bytes, why;
+    switch (ReadRegularFile(file, 64u << 20, bytes, why)) {
+        case FileRead::Read: break;
+        case FileRead::Missing: error = "no such file"; return nullptr;
+        case FileRead::Failed: error = "cannot be read (" + why + ")"; return nullptr;
     }
     std::unique_ptr<FontFace> face(new FontFace);
     face->file_ = file;
-    face->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    face->data_.assign(bytes.begin(), bytes.end());
     face->info_ = std::make_unique<Info>();
     // stb_truetype trusts the tables it reads; check the outline of the file first.
     const auto& d = face->data_;

@@ -13,7 +13,13 @@
 #define STBI_NO_PNM
 #include <stb/stb_image.h>
 
+#include "platform/core/regular_file.hpp"
+
 namespace engine {
+
+namespace {
+constexpr std::size_t kMaxImageFileBytes = 64u << 20;
+}  // namespace
 
 std::optional<ImageData> DecodeImage(const std::uint8_t* bytes, std::size_t size, std::string& error) {
     if (size == 0) {
@@ -39,18 +45,13 @@ std::optional<ImageData> DecodeImage(const std::uint8_t* bytes, std::size_t size
 }
 
 std::optional<ImageData> LoadImageFile(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = std::filesystem::exists(file, ec) ? "is not a file" : "no such file";
-        return std::nullopt;
+    std::string bytes, why;
+    switch (ReadRegularFile(file, kMaxImageFileBytes, bytes, why)) {
+        case FileRead::Read: break;
+        case FileRead::Missing: error = "no such file"; return std::nullopt;
+        case FileRead::Failed: error = "cannot be read (" + why + ")"; return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return DecodeImage(bytes.data(), bytes.size(), error);
+    return DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error);
 }
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #include "platform/scenefile/content_files.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include "platform/core/regular_file.hpp"
+
 #include <system_error>
 
 namespace engine {
@@ -28,38 +27,20 @@ std::string ContentFiles::Display(std::string_view relative) const {
 
 bool ContentFiles::IsFile(std::string_view relative) const {
     std::error_code ec;
-    return std::filesystem::is_regular_file(dir_ / std::filesystem::path(relative), ec);
+    const std::filesystem::path file = dir_ / std::filesystem::path(relative);
+    std::string ignored;
+    return std::filesystem::is_regular_file(file, ec) && ResolvesInside(dir_, file, ignored);
 }
 
 bool ContentFiles::ReadText(std::string_view relative, std::string& out, std::string& error) const {
-    std::filesystem::path file = dir_ / std::filesystem::path(relative);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = std::filesystem::exists(file, ec) ? "not a regular file" : "no such file";
-        return false;
+    const std::filesystem::path file = dir_ / std::filesystem::path(relative);
+    if (!ResolvesInside(dir_, file, error)) return false;
+    switch (ReadRegularFile(file, kMaxFileBytes, out, error)) {
+        case FileRead::Read: return true;
+        case FileRead::Missing: error = "no such file"; return false;
+        case FileRead::Failed: return false;
     }
-    std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    if (size > kMaxFileBytes) {
-        error = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    out.assign(static_cast<std::size_t>(size), '\0');
-    in.read(out.data(), static_cast<std::streamsize>(size));
-    out.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        error = "read error";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace engine

@@ -1,11 +1,15 @@
 #include "platform/settings/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -34,9 +38,79 @@ void SyncDirectory(const fs::path& dir) {
     ::close(fd);
 }
 
+// The file a chain of symbolic links ends at (the path itself when it is no link).
+bool FollowLinks(const fs::path& path, fs::path& target, std::string& error) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) return true;
+        if (hops == 40) {
+            error = "cannot write " + path.string() + ": it is a chain of more than 40 symbolic links";
+            return false;
+        }
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            error = "cannot follow the symbolic link " + target.string() + ": " + ec.message();
+            return false;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+}
+
+bool IsDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 }  // namespace
 
-bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::string& error) {
+void RemoveStaleTemporaries(const fs::path& file) {
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string prefix = file.filename().string() + ".tmp.";
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !IsDigits(std::string_view(name).substr(prefix.size()))) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        // A writer that still runs may be about to rename its temporary.
+        if (pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+        stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale) fs::remove(p, ec);
+}
+
+fs::path MoveAside(const fs::path& file, const std::string& suffix, std::string& error) {
+    constexpr int kCopies = 100;
+    for (int n = 0; n < kCopies; ++n) {
+        fs::path aside = file;
+        aside += suffix;
+        if (n > 0) aside += "." + std::to_string(n);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) {
+            error = std::strerror(errno);
+            return {};
+        }
+        // A file system without no-replace renames: check first.
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
+        error = std::strerror(errno);
+        return {};
+    }
+    fs::path first = file;
+    first += suffix;
+    error = "every name from " + first.filename().string() + " to " + first.filename().string() + "." +
+            std::to_string(kCopies - 1) + " is taken";
+    return {};
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::string& error) {
+    fs::path file;
+    if (!FollowLinks(path, file, error)) return false;
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (file.has_parent_path()) {
         std::error_code ec;

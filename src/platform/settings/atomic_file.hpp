@@ -10,9 +10,19 @@ namespace engine {
 // either the old file or the new one, never a mix. The bytes go to a temporary file
 // beside the target ("<file>.tmp.<pid>"), are flushed to disk, and the temporary is
 // renamed over the target; then the directory entry is flushed. Creates the parent
-// directory when missing. On failure returns false, sets `error` to what went wrong
-// and leaves the target as it was (the temporary is removed).
+// directory when missing. A symbolic link is written through: the file it leads to is
+// replaced and the link stays. On failure returns false, sets `error` to what went
+// wrong and leaves the target as it was (the temporary is removed).
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
                          std::string& error);
+
+// Removes the temporaries of `file` that writers killed mid-write left behind: those
+// of processes that no longer run.
+void RemoveStaleTemporaries(const std::filesystem::path& file);
+
+// Moves `file` aside to "<file><suffix>", or "<file><suffix>.1", ".2" and on when that
+// is taken, never replacing an earlier copy. Returns the name used, or empty with the
+// reason in `error`.
+std::filesystem::path MoveAside(const std::filesystem::path& file, const std::string& suffix, std::string& error);
 
 }  // namespace engine

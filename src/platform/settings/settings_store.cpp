@@ -1,6 +1,7 @@
 #include "platform/settings/settings_store.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/core/regular_file.hpp"
 #include "platform/settings/atomic_file.hpp"
 
 #include <fcntl.h>
@@ -132,30 +133,8 @@ private:
     std::optional<std::string> duplicate_;
 };
 
-enum class ReadResult { Missing, Read, Failed };
-
-ReadResult ReadWholeFile(const fs::path& file, std::string& text, std::string& error) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-        error = std::strerror(errno);
-        return ReadResult::Failed;
-    }
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
+// Far more than a settings file holds; a bigger one is not a settings file.
+constexpr std::size_t kMaxSettingsBytes = 1u << 20;
 
 }  // namespace
 
@@ -166,6 +145,7 @@ SettingsStore::SettingsStore(Log& log) : log_(&log) {}
 SettingsStore SettingsStore::Open(fs::path file, Log& log) {
     SettingsStore store(log);
     store.file_ = std::move(file);
+    RemoveStaleTemporaries(store.file_);
     store.Load();
     return store;
 }
@@ -322,15 +302,15 @@ void SettingsStore::Load() {
     const std::string name = file_.string();
     std::string text;
     std::string read_error;
-    switch (ReadWholeFile(file_, text, read_error)) {
-        case ReadResult::Missing:
+    switch (ReadRegularFile(file_, kMaxSettingsBytes, text, read_error)) {
+        case FileRead::Missing:
             return;
-        case ReadResult::Failed:
+        case FileRead::Failed:
             log().Error("settings: " + name + ": cannot read: " + read_error +
                         "; starting empty, and the file will not be overwritten");
             write_block_ = "the existing file could not be read";
             return;
-        case ReadResult::Read:
+        case FileRead::Read:
             break;
     }
 
@@ -351,17 +331,16 @@ void SettingsStore::Load() {
         return;
     }
 
-    fs::path aside = file_;
-    aside += ".corrupt";
-    if (std::rename(file_.c_str(), aside.c_str()) == 0) {
+    std::string reason;
+    const fs::path aside = MoveAside(file_, ".corrupt", reason);
+    if (!aside.empty()) {
         log().Error("settings: " + name + ": " + *problem + "; moved aside to " + aside.string() +
                     ", starting empty");
         return;
     }
-    const std::string reason = std::strerror(errno);
-    log().Error("settings: " + name + ": " + *problem + "; could not move it aside to " + aside.string() +
-                " (" + reason + "), starting empty, and the file will not be overwritten");
-    write_block_ = "the corrupt file could not be moved aside to " + aside.string();
+    log().Error("settings: " + name + ": " + *problem + "; could not move it aside (" + reason +
+                "), starting empty, and the file will not be overwritten");
+    write_block_ = "the corrupt file could not be moved aside";
 }
 
 bool SettingsStore::Flush() {
@@ -374,6 +353,7 @@ bool SettingsStore::Flush() {
     if (error.empty()) {
         if (WriteFileAtomically(file_, Serialize(), error)) {
             dirty_ = false;
+            ++writes_;
             last_write_error_.clear();
             return true;
         }

@@ -18,8 +18,11 @@ class Log;
 // A file-backed store reads its file once when opened and writes it back on Flush,
 // atomically, as {"float": {...}, "int": {...}, "string": {...}} with sorted keys.
 // A file that cannot be trusted as a whole (bad JSON, or any entry of the wrong
-// shape) is moved aside to "<file>.corrupt" and the store starts empty: one bad
-// entry discards the whole file rather than keeping a guess at the rest.
+// shape) is moved aside to "<file>.corrupt" (".corrupt.1", ".2" and on when earlier
+// copies are there) and the store starts empty: one bad entry discards the whole file
+// rather than keeping a guess at the rest. Only a regular file of at most 1 MiB is
+// read; anything else (a device, a FIFO, a folder) is reported and never overwritten.
+// A file that is a symbolic link is written through the link.
 class SettingsStore {
 public:
     SettingsStore();                   // in memory; errors go to the console
@@ -55,6 +58,7 @@ public:
     bool Flush();
 
     bool dirty() const { return dirty_; }
+    int writes() const { return writes_; }  // files written so far
     const std::filesystem::path& file() const { return file_; }  // empty in memory
 
 private:
@@ -72,6 +76,7 @@ private:
     std::filesystem::path file_;
     Log* log_ = nullptr;
     bool dirty_ = false;
+    int writes_ = 0;
     std::string write_block_;        // why the file must not be replaced, if it must not
     std::string last_write_error_;   // the failure already logged
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,67 @@ TEST_F(AnalyticsTest, AnUnwritableDirectoryIsReportedOnceAndEventsAreKept) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("blocked/analytics.jsonl"), std::string::npos) << errors[0];
     EXPECT_EQ(a.eventCount(), 2u);
+}
+
+// A data folder that cannot be made is reported with the reason it cannot.
+TEST_F(AnalyticsTest, AFolderThatCannotBeMadeIsReportedWithTheRealReason) {
+    std::filesystem::create_symlink(dir / "nowhere" / "x", dir / "link");  // leads nowhere
+    Make(engine, dir / "link" / "data").LogEvent("one");
+    auto errors = engine.log().Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot create its folder " + (dir / "link" / "data").string() + ": File exists"),
+              std::string::npos)
+        << errors[0];
+    if (::geteuid() == 0) return;  // permissions do not stop root
+    std::filesystem::create_directories(dir / "readonly");
+    std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    engine.log().ClearCaptured();
+    Make(engine, dir / "readonly" / "data").LogEvent("two");
+    errors = engine.log().Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Permission denied"), std::string::npos) << errors[0];
+}
+
+// A file that ends in a torn line (a run killed mid-write) keeps it to itself.
+TEST_F(AnalyticsTest, TheNextEventAfterATornLineStartsALineOfItsOwn) {
+    test::WriteText(dir / "analytics.jsonl", "{\"time\":3,\"session\":\"s0\",\"ev");
+    Make(engine, dir.path()).LogEvent("new");
+    auto lines = Lines(dir / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    std::string error;
+    EXPECT_TRUE(Analytics::FromJsonLine(lines[1], error)) << lines[1];
+}
+
+// A disk that fills in the middle of an append: the part written is taken back, and
+// the next event, once there is room, is a whole line of its own.
+TEST_F(AnalyticsTest, AnAppendThatRunsOutOfRoomLeavesNoTornLine) {
+    const std::filesystem::path file = dir / "analytics.jsonl";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Engine e;
+        e.log().Capture();
+        Analytics& a = e.AddModule(std::make_unique<Analytics>(e, dir.path()));
+        a.LogEvent("first");
+        // The file may grow by 40 more bytes: the next line does not fit.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(std::filesystem::file_size(file) + 40), RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        a.LogEvent("second", {{"long", std::string(200, 'x')}});
+        if (e.log().Lines(LogLevel::Error).size() != 1) ::_exit(4);
+        limit.rlim_cur = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        a.LogEvent("third");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    auto lines = Lines(file);
+    ASSERT_EQ(lines.size(), 2u) << test::ReadText(file);
+    std::string error;
+    for (const std::string& line : lines) EXPECT_TRUE(Analytics::FromJsonLine(line, error)) << line;
+    EXPECT_NE(lines[1].find("third"), std::string::npos);
 }
 
 TEST(AnalyticsJsonLine, RefusesLinesOfTheWrongShape) {
@@ -205,12 +267,54 @@ TEST_F(UploadTest, SendsFullBatchesByThemselvesAndTheRestOnFlush) {
     Settle(engine, web, a);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(UploadedNames(0), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(Lines(dir / "analytics-queue.jsonl"), (std::vector<std::string>{Analytics::ToJsonLine(a.queued()[0])}));
+    {
+        // What waits on disk is what a next run would send.
+        Engine next;
+        next.log().Capture();
+        Analytics& later = Make(next, dir.path());
+        ASSERT_EQ(later.queued().size(), 1u);
+        EXPECT_EQ(later.queued()[0].name, "c");
+    }
     a.Flush();
     Settle(engine, web, a);
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(UploadedNames(1), (std::vector<std::string>{"c"}));
     EXPECT_TRUE(a.queued().empty());
+}
+
+// An accepted batch is marked, not cut out of the queue file: the file is rewritten
+// only once the accepted part is half of it, so uploads cost the same for any length.
+TEST_F(UploadTest, AcceptedBatchesRewriteTheQueueOnlyNowAndThen) {
+    statuses = {200, 200, 500};  // two batches go, then the server fails
+    Analytics& a = Make(engine, dir.path());
+    a.SetUploadUrl(server.Url("/collect"));
+    a.SetBatchSize(10);
+    a.SetUploadInterval(1000);
+    a.SetRetryInterval(1000);
+    for (int i = 0; i < 45; ++i) a.LogEvent("e" + std::to_string(i));
+    for (int i = 0; i < 20 && server.requests().size() < 3; ++i) Settle(engine, web, a);
+    ASSERT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(a.queued().size(), 25u);
+    EXPECT_EQ(a.queueRewrites(), 0) << "20 of 45 accepted: marked, not rewritten";
+
+    // The next run sends what waits, and a long queue costs no more rewrites than a short one.
+    Engine next;
+    next.log().Capture();
+    WebRequests& w = next.AddModule(std::make_unique<WebRequests>());
+    Analytics& later = Make(next, dir.path());
+    ASSERT_EQ(later.queued().size(), 25u);
+    EXPECT_EQ(later.queued().front().name, "e20");
+    EXPECT_TRUE(next.log().captured().empty());
+    later.SetUploadUrl(server.Url("/collect"));
+    later.SetBatchSize(10);
+    for (int i = 0; i < 200; ++i) later.LogEvent("f" + std::to_string(i));
+    later.Flush();
+    for (int i = 0; i < 100 && !later.queued().empty(); ++i) Settle(next, w, later);
+    EXPECT_TRUE(later.queued().empty());
+    EXPECT_EQ(server.requests().size(), 3u + 23u);
+    EXPECT_LE(later.queueRewrites(), 6) << "not one a batch";
+    EXPECT_TRUE(Lines(dir / "analytics-queue.jsonl").empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "analytics-queue.sent"));
 }
 
 TEST_F(UploadTest, SendsAfterTheUploadInterval) {

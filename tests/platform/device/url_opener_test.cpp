@@ -148,5 +148,27 @@ TEST_F(UrlOpenerTest, ApplicationOpensQuitsAndKeepsItsVersion) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
+TEST(UrlOpenerRecording, RecordsInsteadOfStartingTheOpener) {
+    test::ScratchDir dir;
+    const std::filesystem::path marker = dir / "started";
+    const std::filesystem::path opener = dir / "opener.sh";
+    test::WriteText(opener, "#!/bin/sh\necho \"$1\" > " + marker.string() + "\n");
+    ::chmod(opener.c_str(), 0755);
+    ::setenv("SPROUT_OPENER", opener.c_str(), 1);
+    Log log;
+    log.Capture();
+    UrlOpener urls(log);
+    urls.SetRecordOnly(true);
+    EXPECT_TRUE(urls.Open("https://example.com/about"));
+    EXPECT_FALSE(urls.Open("file:///etc/passwd"));
+    EXPECT_EQ(urls.running(), 0u);
+    EXPECT_EQ(urls.recorded(), std::vector<std::string>{"https://example.com/about"});
+    EXPECT_EQ(log.Lines(LogLevel::Info),
+              std::vector<std::string>{"web opener not started (an offline run): it would open https://example.com/about"});
+    EXPECT_EQ(log.Lines(LogLevel::Error).size(), 1u);
+    ::unsetenv("SPROUT_OPENER");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
 }  // namespace
 }  // namespace engine

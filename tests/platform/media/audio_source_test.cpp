@@ -19,6 +19,10 @@ protected:
     AudioSourceTest() {
         test::Wav({1, 1, 100, 16, 50}).WriteTo(content / "sounds/half.wav");
         test::WriteText(content / "sounds/broken.wav", "not a wav");
+        // A link that stays inside the folder, and one to a sound outside it.
+        std::filesystem::create_symlink("half.wav", content / "sounds/alias.wav");
+        test::Wav({1, 1, 100, 16, 50}).WriteTo(outside / "system.wav");
+        std::filesystem::create_symlink(outside / "system.wav", content / "sounds/linked.wav");
         engine.AddModule(std::make_unique<ContentFolder>(content.path()));
     }
 
@@ -34,12 +38,14 @@ protected:
         return *source;
     }
 
+    test::ScratchDir outside;
     test::ScratchDir content;
     AudioSource* source = nullptr;
 };
 
 TEST_F(AudioSourceTest, ReadsTheClipLengthFromItsHeader) {
     EXPECT_FLOAT_EQ(Source("sounds/half.wav", false).clipLength(), 0.5f);
+    EXPECT_FLOAT_EQ(Source("sounds/alias.wav", false).clipLength(), 0.5f);
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -151,6 +157,7 @@ TEST_F(AudioSourceTest, BadClipsLogOneErrorNamingTheFileAndLastNoTime) {
         {"sounds/missing.wav", "no such file"},
         {"sounds/broken.wav", "not a WAV file"},
         {"../outside.wav", "leaves the content folder"},
+        {"sounds/linked.wav", "a symbolic link leads it out of "},
     };
     for (const auto& c : cases) {
         engine.log().ClearCaptured();

@@ -4,6 +4,8 @@
 #include "platform/settings/atomic_file.hpp"
 #include "platform/settings/scratch_dir.hpp"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -248,20 +250,27 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"DuplicateSection", R"({"int": {"a": 1}, "int": {"b": 2}})", "at /int: the key appears twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsFile, CorruptFileReplacesAnOlderCorruptCopy) {
+TEST_F(SettingsFile, EachCorruptFileGetsACopyOfItsOwn) {
     WriteText(dir / "settings.json.corrupt", "older");
-    WriteText(file, "newer");
-    SettingsStore store = SettingsStore::Open(file, log);
-    EXPECT_EQ(ReadText(dir / "settings.json.corrupt"), "newer");
-    EXPECT_EQ(Errors().size(), 1u);
+    for (const char* text : {"newer", "newest"}) {
+        WriteText(file, text);
+        SettingsStore store = SettingsStore::Open(file, log);
+    }
+    EXPECT_EQ(ReadText(dir / "settings.json.corrupt"), "older");
+    EXPECT_EQ(ReadText(dir / "settings.json.corrupt.1"), "newer");
+    EXPECT_EQ(ReadText(dir / "settings.json.corrupt.2"), "newest");
+    ASSERT_EQ(Errors().size(), 2u);
+    EXPECT_THAT(Errors()[1], HasSubstr("moved aside to " + (dir / "settings.json.corrupt.2").string()));
 }
 
 TEST_F(SettingsFile, CorruptFileThatCannotBeMovedAsideIsNeverOverwritten) {
-    fs::create_directories(dir / "settings.json.corrupt" / "occupied");
+    WriteText(dir / "settings.json.corrupt", "taken");
+    for (int n = 1; n < 100; ++n) WriteText(dir / ("settings.json.corrupt." + std::to_string(n)), "taken");
     WriteText(file, "{broken");
     SettingsStore store = SettingsStore::Open(file, log);
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_THAT(Errors()[0], HasSubstr("could not move it aside"));
+    EXPECT_THAT(Errors()[0], HasSubstr("could not move it aside (every name from settings.json.corrupt to "
+                                       "settings.json.corrupt.99 is taken)"));
     EXPECT_FALSE(store.HasKey("broken"));
 
     store.SetInt("n", 1);
@@ -271,6 +280,56 @@ TEST_F(SettingsFile, CorruptFileThatCannotBeMovedAsideIsNeverOverwritten) {
     EXPECT_EQ(ReadText(file), "{broken");
     ASSERT_EQ(Errors().size(), 2u);
     EXPECT_THAT(Errors()[1], HasSubstr("not saved"));
+}
+
+// Only a regular file of a settings file's size is read; anything else is reported at
+// once (a FIFO without a writer once hung the start) and never overwritten.
+TEST_F(SettingsFile, APathThatIsNoSettingsFileIsRefusedAtOnce) {
+    const fs::path fifo = dir / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path big = dir / "big.json";
+    WriteText(big, "{\"string\": {\"s\": \"" + std::string(1u << 20, 'x') + "\"}}");
+    const struct {
+        fs::path path;
+        const char* why;
+    } cases[] = {
+        {"/dev/zero", "it is a character device, not a regular file"},
+        {fifo, "it is a FIFO, not a regular file"},
+        {big, "it is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        log.ClearCaptured();
+        SettingsStore store = SettingsStore::Open(c.path, log);
+        ASSERT_EQ(Errors().size(), 1u) << c.path;
+        EXPECT_THAT(Errors()[0], HasSubstr("settings: " + c.path.string() + ": cannot read: " + c.why));
+        store.SetInt("n", 1);
+        EXPECT_FALSE(store.Flush()) << c.path;
+    }
+    EXPECT_EQ(fs::file_size(big), (1u << 20) + 21);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// The file is replaced where the link leads, and the link stays a link.
+TEST_F(SettingsFile, ASymbolicLinkIsWrittenThrough) {
+    fs::create_directories(dir / "real");
+    WriteText(dir / "real" / "settings.json", R"({"int": {"n": 1}})");
+    fs::create_symlink("real/settings.json", file);
+    SettingsStore store = SettingsStore::Open(file, log);
+    EXPECT_EQ(store.GetInt("n"), 1);
+    store.SetInt("n", 2);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(SettingsStore::Open(dir / "real" / "settings.json", log).GetInt("n"), 2);
+
+    // A link to a file not yet there: the file is made where it points.
+    const fs::path dangling = dir / "other.json";
+    fs::create_symlink("real/new.json", dangling);
+    SettingsStore fresh = SettingsStore::Open(dangling, log);
+    fresh.SetString("viz", "Garden");
+    ASSERT_TRUE(fresh.Flush());
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(SettingsStore::Open(dir / "real" / "new.json", log).GetString("viz"), "Garden");
+    EXPECT_THAT(log.Lines(), IsEmpty());
 }
 
 TEST_F(SettingsFile, UnreadableFileIsReportedAndNeverOverwritten) {
@@ -364,6 +423,25 @@ TEST_F(SettingsFile, AtomicWriteRemovesItsTemporaryWhenTheRenameFails) {
 
     EXPECT_TRUE(WriteFileAtomically(file, "new", error));
     EXPECT_EQ(ReadText(file), "new");
+}
+
+// Writers killed between creating and renaming their temporary leave it behind; the
+// next open removes those of processes that are gone, and leaves a running one's.
+TEST_F(SettingsFile, TemporariesOfKilledWritersAreRemovedAtTheNextOpen) {
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    fs::path stale = file, running = file;
+    stale += ".tmp." + std::to_string(gone);
+    running += ".tmp.1";  // init never ends
+    WriteText(file, R"({"int": {"n": 1}})");
+    WriteText(stale, "torn");
+    WriteText(running, "in progress");
+    WriteText(dir / "other.json.tmp.99999999", "not ours");
+    SettingsStore store = SettingsStore::Open(file, log);
+    EXPECT_EQ(store.GetInt("n"), 1);
+    EXPECT_THAT(FilesIn(dir.path()), ElementsAre("other.json.tmp.99999999", "settings.json", "settings.json.tmp.1"));
 }
 
 TEST_F(SettingsFile, AStaleTemporaryFromAnEarlierCrashIsHarmless) {

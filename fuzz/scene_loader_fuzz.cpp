@@ -1,45 +1,36 @@
-// libFuzzer target for the scene loader. Any text must give a scene or one-line problems;
-// a scene that loads is started, its objects and templates cloned, its action lists run
-// and one frame stepped.
+// libFuzzer target for the scene loader, with every engine and game type the program
+// registers. Any text must give a scene or one-line problems; a scene that loads is
+// started, its objects and templates cloned, and a few frames stepped with a tap.
 //
-//   scene_loader_fuzz -dict=fuzz/scene.dict fuzz/corpus-run tests/fixtures/scenes \
-//       tests/fixtures/content/scenes tests/fixtures/fuzz_regressions
+//   build-fuzz/fuzz/scene_loader_fuzz -dict=fuzz/scene.dict fuzz/corpus/scene_loader \
+//       content/scenes tests/fixtures/scenes fuzz/regressions/scene_loader
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.hpp"
-#include "platform/scenefile/fixture_types.hpp"
+#include "fuzz_game.hpp"
+#include "platform/input/input.hpp"
+#include "platform/input/scripted_input.hpp"
 #include "platform/scenefile/instantiate.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
 #include "platform/scenefile/strict_json.hpp"
+#include "platform/scenefile/type_registry.hpp"
 
 namespace {
 
 using namespace engine;
 
 struct Harness {
-    Engine engine{1};
-    std::unique_ptr<SceneFileSource> source;
+    fuzz::Game game;
+    std::unique_ptr<Engine> engine = game.NewEngine(1);
+    ScriptedInput input;
+    std::unique_ptr<SceneFileSource> source = std::make_unique<SceneFileSource>(game.content(), engine->log());
 
-    Harness() {
-        fixture::RegisterFixtureTypes();
-        engine.log().Capture();
-        source = std::make_unique<SceneFileSource>(SPROUT_FUZZ_CONTENT_DIR, engine.log());
-        // Scenes that load others by name (SceneHop) reach the fixture scenes.
-        engine.SetSceneSource(std::make_unique<SceneFileSource>(SPROUT_FUZZ_CONTENT_DIR, engine.log()));
-    }
+    Harness() { Input::Of(*engine)->SetSource(&input); }
 };
-
-[[noreturn]] void Fail(const std::string& why) {
-    std::fprintf(stderr, "loader invariant broken: %s\n", why.c_str());
-    std::abort();
-}
 
 std::vector<std::string> TemplateNames(std::string_view text) {
     std::vector<std::string> names;
@@ -57,28 +48,30 @@ void CompareWithPlainParser(std::string_view text) {
     JsonParseResult strict = ParseJsonStrict(text, 64);
     Json plain = Json::parse(text.begin(), text.end(), nullptr, false);
     bool plainOk = !plain.is_discarded();
-    if (strict.ok && !plainOk) Fail("strict reader accepted text the parser refuses");
-    if (!strict.ok && plainOk && strict.issues.size() == 1 && strict.issues[0].message.find("nests deeper") == std::string::npos &&
+    if (strict.ok && !plainOk) fuzz::Fail("strict reader accepted text the parser refuses");
+    if (!strict.ok && plainOk && strict.issues.size() == 1 &&
+        strict.issues[0].message.find("nests deeper") == std::string::npos &&
         strict.issues[0].message.find("NUL byte") == std::string::npos)
-        Fail("strict reader refused text the parser accepts: " + strict.issues[0].message);
-    if (strict.ok && strict.issues.empty() && strict.value != plain) Fail("strict reader built a different value");
+        fuzz::Fail("strict reader refused text the parser accepts: " + strict.issues[0].message);
+    if (strict.ok && strict.issues.empty() && strict.value != plain) fuzz::Fail("strict reader built a different value");
 }
 
-void Exercise(Engine& engine, std::string_view text) {
+void Exercise(Harness& h, std::string_view text) {
+    Engine& engine = *h.engine;
     Scene& scene = engine.scene();
     std::vector<GameObject*> originals(scene.rootObjects());
     for (const std::string& name : TemplateNames(text))
         if (GameObject* t = scene.FindTemplate(name)) originals.push_back(t);
     for (GameObject* o : originals) Instantiate(*o);
-    std::vector<fixture::Probe*> probes;
-    scene.ForEachObject([&](GameObject& o) {
-        for (auto* p : o.GetComponents<fixture::Probe>()) probes.push_back(p);
-    });
-    for (auto* p : probes) {
-        p->onEvent.Invoke();
-        p->onValue.Invoke(0.5f);
-    }
-    engine.Frame(0.02f);
+    const std::int64_t f = engine.time().frameCount() + 1;
+    InputEvent down{};
+    down.kind = InputEvent::Kind::MouseDown;
+    down.position = {540, 960};
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::MouseUp;
+    h.input.Queue(f + 1, down);
+    h.input.Queue(f + 2, up);
+    for (int i = 0; i < 4; ++i) engine.Frame(0.02f);
 }
 
 }  // namespace
@@ -88,18 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     CompareWithPlainParser(text);
     std::vector<LoadProblem> problems;
-    std::unique_ptr<Scene> scene = h->source->BuildFromText(h->engine, text, "fuzz.scene.json", problems);
+    std::unique_ptr<Scene> scene = h->source->BuildFromText(*h->engine, text, "fuzz.scene.json", problems);
     for (const LoadProblem& p : problems) {
         std::string line = p.ToString();
-        if (line.find('\n') != std::string::npos) Fail("a problem spans lines: " + line);
-        if (p.message.rfind("internal error", 0) == 0) Fail(line);
-        if (p.message.empty()) Fail("a problem without a message at " + p.location);
+        if (line.find('\n') != std::string::npos) fuzz::Fail("a problem spans lines: " + line);
+        if (p.message.rfind("internal error", 0) == 0) fuzz::Fail(line);
+        if (p.message.empty()) fuzz::Fail("a problem without a message at " + p.location);
     }
-    if ((scene != nullptr) == !problems.empty()) Fail(scene ? "a scene despite problems" : "no scene and no problem");
+    if ((scene != nullptr) == !problems.empty()) fuzz::Fail(scene ? "a scene despite problems" : "no scene and no problem");
     if (scene) {
-        h->engine.ReplaceScene(std::move(scene));
-        Exercise(h->engine, text);
+        h->engine->ReplaceScene(std::move(scene));
+        Exercise(*h, text);
     }
-    h->engine.log().ClearCaptured();
     return 0;
 }

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libtinygltf-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 
 missing=()

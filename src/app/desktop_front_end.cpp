@@ -1,5 +1,7 @@
 #include "app/desktop_front_end.hpp"
 
+#include "platform/settings/settings_module.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -240,6 +242,11 @@ int RunDesktop(const Options& given) {
     }
     engine.Shutdown();
     if (player && player->failures() > 0) status = 1;
+    // The store has logged why; quitting must not look like the settings were kept.
+    if (const engine::SettingsStore* store = engine::Settings::Of(engine); store && store->dirty()) {
+        PrintError("settings: the last changes could not be saved to " + store->file().string());
+        status = 1;
+    }
     return status;
 }
 

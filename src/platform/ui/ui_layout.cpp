@@ -185,7 +185,8 @@ std::optional<Mat4> UiLayout::LocalToScreen(Engine& engine, const GameObject& ob
 std::optional<std::array<Vec3, 4>> UiLayout::WorldCorners(Engine& engine, const GameObject& object) const {
     auto placed = Place(engine, object);
     if (!placed) return std::nullopt;
-    const auto& [m, r] = *placed;
+    const Mat4& m = placed->first;
+    const UiRect& r = placed->second;
     auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
     return std::array<Vec3, 4>{at(r.min.x, r.min.y), at(r.min.x, r.max.y), at(r.max.x, r.max.y), at(r.max.x, r.min.y)};
 }

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/engine_types.hpp"
-#include "app/game_types.hpp"
+#include "app/all_types.hpp"
 #include "app/headless_runner.hpp"
 #include "app/ui_script_targets.hpp"
 #include "platform/core/log.hpp"
@@ -19,8 +18,7 @@ void Fail(const std::string& why) {
 }
 
 Game::Game() : content_(SPROUT_FUZZ_CONTENT_DIR) {
-    app::RegisterEngineTypes();
-    app::RegisterGameTypes();
+    app::RegisterAllTypes();
     app::AddUiScriptTargets();
     engine::Log quiet;
     quiet.Capture();

@@ -22,8 +22,7 @@
 
 #include "app/command_line.hpp"
 #include "app/content_dir.hpp"
-#include "app/engine_types.hpp"
-#include "app/game_types.hpp"
+#include "app/all_types.hpp"
 #include "app/headless_runner.hpp"
 #include "app/ui_script_targets.hpp"
 #include "platform/core/engine.hpp"
@@ -305,8 +304,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 2;
     }
-    app::RegisterEngineTypes();
-    app::RegisterGameTypes();
+    app::RegisterAllTypes();
     app::AddUiScriptTargets();
     if (config.scenes.empty()) {
         engine::Log quiet;

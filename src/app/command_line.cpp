@@ -16,7 +16,7 @@ struct Raw {
     bool headless = false, check = false, online = false, ar = false;
     std::string scene, frames, dt, seed, screen, settings, dataDir, input, dump, content, analyticsUrl;
     std::string screenshot;
-    bool noDraw = false, frameStats = false;
+    bool noDraw = false, frameStats = false, verbose = false, version = false;
 };
 
 // A usage error: which option, what is wrong.
@@ -89,9 +89,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     auto* frames = cli.add_option("--frames", raw.frames, "Frames to run (default: until the input script ends, then one more)")->type_name("N");
     auto* dt = cli.add_option("--dt", raw.dt, "Frame time in seconds (default: 1/60)")->type_name("S");
     auto* seed = cli.add_option("--seed", raw.seed, "Seed of the random generator (default: 0)")->type_name("N");
-    auto* screen = cli.add_option("--screen", raw.screen, "Screen size in pixels (default: 1080x1920)")->type_name("WxH");
-    auto* settings = cli.add_option("--settings", raw.settings, "Settings file (default: kept in memory)")->type_name("FILE");
-    auto* dataDir = cli.add_option("--data-dir", raw.dataDir, "Folder for analytics (default: nothing written)")->type_name("DIR");
+    auto* screen = cli.add_option("--screen", raw.screen,
+                                  "Screen size in pixels (default: 1080x1920; in the window: the window's own size, "
+                                  "which --screen sets, scaled down to fit the display)")
+                       ->type_name("WxH");
+    auto* settings = cli.add_option("--settings", raw.settings,
+                                    "Settings file (default: kept in memory with --headless and --screenshot; "
+                                    "in the window $XDG_CONFIG_HOME/sprout/settings.json, or "
+                                    "~/.config/sprout/settings.json)")
+                         ->type_name("FILE");
+    auto* dataDir = cli.add_option("--data-dir", raw.dataDir,
+                                   "Folder for analytics (default: nothing written with --headless and --screenshot; "
+                                   "in the window $XDG_DATA_HOME/sprout, or ~/.local/share/sprout)")
+                        ->type_name("DIR");
     auto* input = cli.add_option("--input", raw.input, "Input script to play")->type_name("FILE");
     auto* dump = cli.add_option("--dump", raw.dump, "Write scene state dumps to FILE, one JSON line each")->type_name("FILE");
     auto* content = cli.add_option("--content", raw.content, "Content folder (default: the shipped content/)")->type_name("DIR");
@@ -106,6 +116,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                            ->type_name("FILE");
     cli.add_flag("--frame-stats", raw.frameStats, "In the window: print the median CPU time of a frame at exit");
     cli.add_flag("--no-draw", raw.noDraw, "In the window, with --frame-stats: run the frames without drawing");
+    cli.add_flag("--verbose", raw.verbose, "In the window: print the log's info lines too (headless runs always do)");
+    cli.add_flag("--version", raw.version, "Print the version and exit");
     cli.footer("Headless example:\n  sprout --headless --scene HomeScreen --input play.txt --dump state.jsonl");
 
     std::vector<std::string> args;
@@ -122,6 +134,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
 
+    if (raw.version) {
+        result.exitCode = 0;
+        result.message = std::string("sprout ") + SPROUT_VERSION;
+        return result;
+    }
+
     try {
         Options& o = result.options;
         if (raw.headless && raw.check) throw BadValue{"--headless and --check cannot be combined"};
@@ -132,6 +150,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 if (opt->count() > 0) throw BadValue{"--check takes only --content, not " + opt->get_name()};
             if (raw.online) throw BadValue{"--check takes only --content, not --online"};
             if (raw.ar) throw BadValue{"--check takes only --content, not --ar"};
+            if (raw.verbose) throw BadValue{"--check takes only --content, not --verbose"};
         }
         if (o.mode == Options::Mode::Desktop) {
             const bool fixedRun = screenshot->count() > 0 || raw.frameStats;
@@ -155,6 +174,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         if (dt->count() > 0) o.dt = ParseDt(raw.dt);
         if (seed->count() > 0) o.seed = ParseSeed(raw.seed);
         if (screen->count() > 0) ParseScreen(raw.screen, o.screenWidth, o.screenHeight);
+        o.screenGiven = screen->count() > 0;
         o.settings = PathOf("--settings", raw.settings, settings->count() > 0);
         o.dataDir = PathOf("--data-dir", raw.dataDir, dataDir->count() > 0);
         o.input = PathOf("--input", raw.input, input->count() > 0);
@@ -173,6 +193,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         if (o.screenshot && o.frames == 0) throw BadValue{"--screenshot needs at least one frame (--frames 1 or more)"};
         o.noDraw = raw.noDraw;
         o.frameStats = raw.frameStats;
+        o.verbose = raw.verbose;
         o.dtGiven = dt->count() > 0;
     } catch (const BadValue& bad) {
         result.exitCode = 2;

@@ -18,6 +18,7 @@ struct Options {
     std::uint32_t seed = 0;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    bool screenGiven = false;  // --screen: in the window, the logical size of the screen
     std::optional<std::filesystem::path> settings;  // default: in memory
     std::optional<std::filesystem::path> dataDir;   // default: nothing written
     std::optional<std::filesystem::path> input;
@@ -32,12 +33,13 @@ struct Options {
     bool noDraw = false;                               // frames run without being drawn
     bool frameStats = false;                           // the median time of a frame, printed at exit
     bool dtGiven = false;                              // --dt: a fixed frame time in the window too
+    bool verbose = false;                              // the window prints the log's info lines too
 };
 
 struct CommandLine {
     Options options;
-    // Set when the program should stop at once with this code: help (0), or a usage
-    // error (2) whose text is in `message`.
+    // Set when the program should stop at once with this code: help or version (0), or a
+    // usage error (2) whose text is in `message`.
     std::optional<int> exitCode;
     std::string message;  // help text for stdout, or the usage error for stderr
 };

@@ -41,8 +41,14 @@ std::optional<std::filesystem::path> ResolveContent(const std::optional<std::fil
                                                     std::string& error, int& exitCode) {
     if (given) {
         std::error_code ec;
-        if (std::filesystem::is_directory(*given, ec)) return *given;
-        error = "--content " + given->string() + ": no such folder";
+        const fs::path absolute = fs::absolute(*given, ec).lexically_normal();
+        const fs::path list = absolute / "scenes" / "build.json";
+        if (!fs::is_directory(*given, ec))
+            error = "--content " + given->string() + ": no such folder (" + absolute.string() + ")";
+        else if (!fs::is_regular_file(list, ec))
+            error = "--content " + given->string() + ": no build list at " + list.string();
+        else
+            return *given;
         exitCode = 2;
         return std::nullopt;
     }

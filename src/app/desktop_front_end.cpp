@@ -13,6 +13,7 @@
 
 #include "app/all_types.hpp"
 #include "app/content_dir.hpp"
+#include "app/frame_pacer.hpp"
 #include "app/headless_runner.hpp"
 #include "app/input_script.hpp"
 #include "app/script_player.hpp"
@@ -68,11 +69,31 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-void FitScreen(engine::Engine& engine, engine::DesktopWindow& window, engine::Renderer* renderer) {
+// The screen follows the drawable, unless the run gave it a size of its own (--screen),
+// which the window then shows scaled.
+void FitScreen(engine::Engine& engine, engine::DesktopWindow& window, engine::Renderer* renderer, bool logicalScreen) {
     int w = 1, h = 1;
     window.DrawableSize(w, h);
-    if (engine::Screen* screen = engine::Screen::Of(engine)) screen->SetSize(std::max(1, w), std::max(1, h));
+    if (engine::Screen* screen = engine::Screen::Of(engine); screen && !logicalScreen)
+        screen->SetSize(std::max(1, w), std::max(1, h));
     if (renderer) renderer->SetFramebufferSize(w, h);
+}
+
+// The window size for a screen of width × height: the same, or scaled down to fit the
+// display.
+void FitWindowToDisplay(engine::DesktopWindow& window, int width, int height) {
+    int dw = 0, dh = 0;
+    double scale = 1;
+    if (window.UsableDisplaySize(dw, dh))
+        scale = std::min({1.0, static_cast<double>(dw) / width, static_cast<double>(dh) / height});
+    window.Resize(std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale)));
+}
+
+// Info lines are for the developer: the window prints them only when asked.
+void QuietLog(engine::Log& log) {
+    log.SetSink([](const engine::LogEntry& entry) {
+        if (entry.level != engine::LogLevel::Info) engine::Log::WriteToConsole(entry);
+    });
 }
 
 }  // namespace
@@ -95,9 +116,12 @@ int RunDesktop(const Options& given) {
     }
     std::optional<ScriptTimeline> timeline;
     if (options.input && !LoadInputScript(*options.input, options.dt, timeline.emplace())) return 2;
-    if (!options.settings)
-        if (auto folder = UserFolder("XDG_CONFIG_HOME", ".config")) options.settings = *folder / "settings.json";
-    if (!options.dataDir) options.dataDir = UserFolder("XDG_DATA_HOME", ".local/share");
+    // A picture is taken without touching the player's settings or analytics.
+    if (!options.screenshot) {
+        if (!options.settings)
+            if (auto folder = UserFolder("XDG_CONFIG_HOME", ".config")) options.settings = *folder / "settings.json";
+        if (!options.dataDir) options.dataDir = UserFolder("XDG_DATA_HOME", ".local/share");
+    }
     if (options.settings) {
         std::error_code ec;
         fs::create_directories(options.settings->parent_path(), ec);
@@ -135,9 +159,14 @@ int RunDesktop(const Options& given) {
     AddUiScriptTargets();
     options.content = content;
     engine::Engine engine(options.seed);
-    // The engine starts on a window-sized screen; the window's drawable sets it exactly.
-    options.screenWidth = engine::DesktopWindow::kShortSide;
-    options.screenHeight = engine::DesktopWindow::kLongSide;
+    if (!options.verbose) QuietLog(engine.log());
+    // Without --screen the engine starts on a window-sized screen, which the window's
+    // drawable then sets exactly.
+    const bool logicalScreen = options.screenGiven;
+    if (!logicalScreen) {
+        options.screenWidth = engine::DesktopWindow::kShortSide;
+        options.screenHeight = engine::DesktopWindow::kLongSide;
+    }
     AddHeadlessModules(engine, options);
     if (engine::Reachability* r = engine::Reachability::Of(engine)) r->UseSystem();
     auto& audio = engine.AddModule(std::make_unique<engine::DesktopAudio>());
@@ -160,13 +189,22 @@ int RunDesktop(const Options& given) {
         return 1;
     }
     renderer.enabled = !options.noDraw;
-    FitScreen(engine, *window, &renderer);
+    if (logicalScreen) {
+        if (engine::Screen* screen = engine::Screen::Of(engine))
+            FitWindowToDisplay(*window, screen->width(), screen->height());
+    }
+    FitScreen(engine, *window, &renderer, logicalScreen);
     window->Show();
 
     if (std::string audioError; !audio.Open(audioError))
         engine.log().Warning(audioError + "; the game runs without sound");
 
     engine::DesktopInput desktopInput(*window);
+    auto mapInput = [&] {
+        if (engine::Screen* screen = engine::Screen::Of(engine); screen && logicalScreen)
+            desktopInput.SetScreenSize(screen->width(), screen->height());
+    };
+    mapInput();
     std::optional<ScriptPlayer> player;
     if (timeline)
         player.emplace(engine, std::move(*timeline));
@@ -179,7 +217,11 @@ int RunDesktop(const Options& given) {
     else if (options.screenshot)
         frames = player ? player->defaultFrames() : 1;
 
-    std::vector<double> cpuTimes, wallTimes;
+    // Interactive runs keep to the display's refresh even when the swap does not wait
+    // for it; fixed runs go as fast as they can.
+    FramePacer pacer(window->RefreshRate());
+    const bool paced = !fixedRun;
+    std::vector<double> cpuTimes, wallTimes;  // only for --frame-stats
     double last = WallSeconds();
     bool running = true;
     std::int64_t done = 0;
@@ -194,7 +236,8 @@ int RunDesktop(const Options& given) {
             } else if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F11 && ev.key.repeat == 0) {
                 window->ToggleFullscreen();
             } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                FitScreen(engine, *window, &renderer);
+                FitScreen(engine, *window, &renderer, logicalScreen);
+                mapInput();
             } else if (!player) {
                 desktopInput.Handle(ev);
             }
@@ -226,8 +269,13 @@ int RunDesktop(const Options& given) {
         // A change of orientation turns the window; its new size reaches the screen with
         // the resize event.
         window->SetPortrait(portraitWanted());
-        cpuTimes.push_back(ProcessSeconds() - cpuStart);
-        wallTimes.push_back(WallSeconds() - wallStart);
+        if (options.frameStats) {
+            cpuTimes.push_back(ProcessSeconds() - cpuStart);
+            wallTimes.push_back(WallSeconds() - wallStart);
+        }
+        if (paced)
+            if (double wait = pacer.WaitAfterFrame(wallStart, WallSeconds()); wait > 0)
+                SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
     if (options.screenshot && !shot) {
         PrintError("--screenshot " + options.screenshot->string() + ": the window closed after " + std::to_string(done) +
@@ -238,6 +286,7 @@ int RunDesktop(const Options& given) {
         std::printf("frames: %zu, %s; median per frame: CPU %.3f ms, wall %.3f ms (%s)\n", cpuTimes.size(),
                     renderer.enabled ? "drawn" : "not drawn", Median(cpuTimes) * 1e3, Median(wallTimes) * 1e3,
                     engine::Renderer::DescribeContext().c_str());
+        if (paced) std::printf("paced to at most %d frames a second\n", pacer.rate());
         std::fflush(stdout);
     }
     engine.Shutdown();

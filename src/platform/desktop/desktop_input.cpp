@@ -48,19 +48,28 @@ Vec3 DesktopInput::TiltFor(bool left, bool right, bool up, bool down) {
     return Vec3(x, y, -std::sqrt(std::max(0.0f, 1 - x * x - y * y)));
 }
 
+void DesktopInput::TargetSize(int& width, int& height) const {
+    if (screenWidth_ > 0 && screenHeight_ > 0) {
+        width = screenWidth_;
+        height = screenHeight_;
+        return;
+    }
+    window_->DrawableSize(width, height);
+}
+
 Vec2 DesktopInput::ToPixels(float x, float y) const {
-    int ww = 1, wh = 1, dw = 1, dh = 1;
+    int ww = 1, wh = 1, tw = 1, th = 1;
     window_->WindowSize(ww, wh);
-    window_->DrawableSize(dw, dh);
-    float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1;
-    float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1;
-    return Vec2(x * sx, static_cast<float>(dh) - y * sy);
+    TargetSize(tw, th);
+    float sx = ww > 0 ? static_cast<float>(tw) / static_cast<float>(ww) : 1;
+    float sy = wh > 0 ? static_cast<float>(th) / static_cast<float>(wh) : 1;
+    return Vec2(x * sx, static_cast<float>(th) - y * sy);
 }
 
 Vec2 DesktopInput::FingerToPixels(float x, float y) const {
-    int dw = 1, dh = 1;
-    window_->DrawableSize(dw, dh);
-    return Vec2(x * static_cast<float>(dw), (1 - y) * static_cast<float>(dh));
+    int tw = 1, th = 1;
+    TargetSize(tw, th);
+    return Vec2(x * static_cast<float>(tw), (1 - y) * static_cast<float>(th));
 }
 
 int DesktopInput::TouchIndex(std::int64_t finger, bool create) {

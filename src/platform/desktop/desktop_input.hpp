@@ -13,9 +13,10 @@ class DesktopWindow;
 
 // Input from the window: the mouse's buttons (left primary, right secondary, middle),
 // position and wheel; touch-screen fingers as touches; Escape (and the Back key) as
-// "Cancel"; the arrow keys tilt the device. Positions are drawable pixels from the
-// bottom-left. When the window loses focus, held buttons and touches are let go and the
-// tilt returns to rest.
+// "Cancel"; the arrow keys tilt the device. Positions are screen pixels from the
+// bottom-left: the drawable's, or those of a logical screen size when one is set. When
+// the window loses focus, held buttons and touches are let go and the tilt returns to
+// rest.
 //
 // The keyboard also plays the scene's on-screen controls with fingers of its own:
 // W, A, S and D push the first active on-screen stick (a finger pressed at its middle
@@ -35,6 +36,12 @@ public:
     static constexpr int kStickFinger = 20;
     static constexpr int kJumpFinger = 21;
     static constexpr int kThrowFinger = 22;
+
+    // The screen that the window shows scaled; 0 × 0 (the default) means the drawable.
+    void SetScreenSize(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
 
     // Device acceleration for the arrow keys held: at rest (0, 0, -1), leaning half way
     // towards each arrow held.
@@ -56,7 +63,10 @@ private:
         engine::Vec2 moved{0, 0};   // its offset from there last reported
     };
 
+    void TargetSize(int& width, int& height) const;
+
     const DesktopWindow* window_;
+    int screenWidth_ = 0, screenHeight_ = 0;
     std::vector<engine::InputEvent> pending_;
     bool held_[3] = {};
     engine::Vec2 lastMouse_{0, 0};

@@ -110,6 +110,24 @@ void DesktopWindow::SetPortrait(bool portrait) {
     SDL_SetWindowSize(window_, portrait ? shortSide : longSide, portrait ? longSide : shortSide);
 }
 
+void DesktopWindow::Resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
+bool DesktopWindow::UsableDisplaySize(int& width, int& height) const {
+    SDL_Rect r{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+    width = r.w;
+    height = r.h;
+    return true;
+}
+
+int DesktopWindow::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void DesktopWindow::ToggleFullscreen() {
     fullscreen_ = !fullscreen_;
     if (fullscreen_) {

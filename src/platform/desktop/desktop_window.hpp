@@ -33,11 +33,18 @@ public:
     // unless the user resized it); nothing when it is already that way.
     void SetPortrait(bool portrait);
     bool portrait() const { return portrait_; }
+    // Sets the window's size in window units (before Show, or while not full screen).
+    void Resize(int width, int height);
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
 
     void DrawableSize(int& width, int& height) const;
     void WindowSize(int& width, int& height) const;
+    // The usable area of the display the window is on, in window units; false when SDL
+    // cannot tell.
+    bool UsableDisplaySize(int& width, int& height) const;
+    // The refresh rate of that display in frames a second; 0 when unknown.
+    int RefreshRate() const;
 
 private:
     DesktopWindow() = default;

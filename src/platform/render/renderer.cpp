@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/core/screen.hpp"
 #include "platform/render/render_assets.hpp"
 #include "platform/render/scene_painter.hpp"
 #include "platform/render/ui_painter.hpp"
@@ -38,7 +39,14 @@ void Renderer::OnDraw(Engine& engine) {
 void Renderer::Draw(Engine& engine) {
     if (!parts_) return;
     parts_->scene.Draw(engine, parts_->assets, width_, height_);
-    parts_->ui.Draw(engine, parts_->assets, width_, height_);
+    // The canvas is laid out in screen pixels; a screen of another size than the
+    // framebuffer is shown scaled to it.
+    int uiWidth = width_, uiHeight = height_;
+    if (const Screen* screen = Screen::Of(engine)) {
+        uiWidth = screen->width();
+        uiHeight = screen->height();
+    }
+    parts_->ui.Draw(engine, parts_->assets, uiWidth, uiHeight);
 }
 
 ImageData Renderer::ReadPixels() const {

@@ -5,6 +5,7 @@
 
 #include "app/all_types.hpp"
 #include "app/content_dir.hpp"
+#include "app/content_references.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
 
@@ -34,6 +35,8 @@ int RunCheck(const Options& options) {
     std::set<std::string> seen;
     for (const engine::LoadProblem& p : problems) seen.insert(p.ToString());
     for (const engine::LoadProblem& p : source.buildListProblems())
+        if (seen.insert(p.ToString()).second) problems.push_back(p);
+    for (const engine::LoadProblem& p : CheckContentReferences(source))
         if (seen.insert(p.ToString()).second) problems.push_back(p);
 
     for (const engine::LoadProblem& p : problems) std::printf("%s\n", p.ToString().c_str());

@@ -34,7 +34,7 @@ void FirstPersonLook::Prepare() {
     FPSControls* found = scene().FindFirst<FPSControls>();
     controls = engine::RefOf(found);
     currentMouseLook = Vec2(0.0f);
-    sensitivity = found ? found->lookSensitivity * Prefs(engine()).GetFloat("sensitivity") * 2.0f : 0.0f;
+    sensitivity = found ? found->LookSensitivity(Prefs(engine()).GetFloat("sensitivity")) : 0.0f;
 }
 
 void FirstPersonLook::Look(Vec2 dir) {

@@ -15,6 +15,11 @@ public:
 
     static void Describe(engine::TypeBuilder<FPSControls>& type);
 
+    // The look's sensitivity for a stored "sensitivity" (0 to 10). The look's start and
+    // the in-game slider both take it from here, so a stored value turns as fast as the
+    // slider moved to it, and a higher value turns faster.
+    static constexpr float kLookFactor = 2.0f;
+    float LookSensitivity(float stored) const { return lookSensitivity * stored * kLookFactor; }
 };
 
 }  // namespace game

@@ -60,7 +60,7 @@ void InGameSettings::UpdateSlider() {
     prefs.SetFloat("sensitivity", value);
     FirstPersonLook* look = personLook.get();
     FPSControls* c = controls.get();
-    if (look && c) look->sensitivity = c->lookSensitivity * prefs.GetFloat("sensitivity") * 0.2f;
+    if (look && c) look->sensitivity = c->LookSensitivity(prefs.GetFloat("sensitivity"));
 }
 
 void InGameSettings::OpenSettingPanel() {

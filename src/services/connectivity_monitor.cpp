@@ -10,8 +10,7 @@ namespace game {
 SPROUT_REGISTER_TYPE(ConnectivityMonitor, engine::Component, "ConnectivityMonitor");
 
 void ConnectivityMonitor::Describe(engine::TypeBuilder<ConnectivityMonitor>& type) {
-    type.Property("pIsConnectedToInternet", &ConnectivityMonitor::connectedValue,
-        &ConnectivityMonitor::SetConnectedValue)
+    type.ReadOnly("pIsConnectedToInternet", &ConnectivityMonitor::connectedValue)
         .Field("mHasConnection", &ConnectivityMonitor::hasConnection)
         .Field("_CheckInterval", &ConnectivityMonitor::checkInterval)
         .Field("m_ConnectionURL", &ConnectivityMonitor::connectionUrl);

@@ -28,9 +28,8 @@ public:
 
 private:
     static void SetConnected(bool connected) { connected_ = connected; }
-    // The registry reads and writes the verdict through these.
+    // Dumps read the verdict through this; scene files cannot set it.
     bool connectedValue() const { return connected_; }
-    void SetConnectedValue(bool connected) { connected_ = connected; }
 
     engine::Routine Probe();
 

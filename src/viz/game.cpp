@@ -111,9 +111,10 @@ void Game::Win() {
     Show(gameCanvas, false);
     Show(winCanvas, true);
     engine::GameObject* canvas = winCanvas.get();
-    // After the last level there is nowhere to proceed: the fourth child of the win
-    // canvas and the proceed line go away, and come back for any other level's win.
-    const bool last = levelNumber == 5;
+    // After the game's last level there is nowhere to proceed: the fourth child of the
+    // win canvas (its next button) and the proceed line go away, and come back for the
+    // win of a level that has a next one.
+    const bool last = GetLevel(levelNumber + 1) == nullptr;
     if (canvas && canvas->transform().childCount() > 3) canvas->transform().GetChild(3)->gameObject().SetActive(!last);
     if (engine::Text* t = winText.get()) {
         t->enabled = !last;

@@ -1,5 +1,7 @@
 // The shipped hub played through the sprout program with an input script.
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -95,11 +97,150 @@ TEST(HubEndToEnd, TheHomeScreenFillsInItsTexts) {
     EXPECT_EQ(text("Canvas/Email"), "");
 }
 
-TEST(HubEndToEnd, EveryShippedSceneChecksClean) {
+// The shipped scenes check clean except for the scenes that their buttons and carousel
+// entries name before those scenes are built: each of those is reported, exactly once,
+// until it joins the build list.
+TEST(HubEndToEnd, TheCheckReportsExactlyTheNamedScenesThatAreNotBuilt) {
+    struct Named {
+        const char* file;
+        const char* scene;
+    };
+    const Named named[] = {{"HomeScreen.scene.json", "Adventure"}};
+    json list = json::parse(sprout_test::ReadFile(fs::path(SPROUT_CONTENT_DIR) / "scenes" / "build.json"));
+    std::vector<std::string> expected;
+    for (const Named& n : named) {
+        bool built = false;
+        for (const auto& s : list["scenes"]) built = built || s == n.scene;
+        if (!built) expected.push_back(std::string(n.file) + "|" + n.scene);
+    }
+
     sprout_test::ScratchFolder scratch("sprout-e2e-check");
     sprout_test::Outcome run =
         sprout_test::RunProgram(SPROUT_BINARY, {"--check", "--content", SPROUT_CONTENT_DIR}, scratch.path());
-    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    std::vector<std::string> reported;
+    for (const std::string& line : sprout_test::SplitLines(run.out)) {
+        if (line.rfind("ok: ", 0) == 0) continue;
+        bool known = false;
+        for (const Named& n : named)
+            if (Contains(line, std::string("/") + n.file + ":") &&
+                Contains(line, "scene '" + std::string(n.scene) + "', which is not in the build list")) {
+                reported.push_back(std::string(n.file) + "|" + n.scene);
+                known = true;
+            }
+        EXPECT_TRUE(known) << "unexpected problem: " << line;
+    }
+    EXPECT_EQ(reported, expected) << run.out;
+    EXPECT_EQ(run.code, expected.empty() ? 0 : 1) << run.out << run.err;
+}
+
+TEST(HubEndToEnd, TheCheckFollowsActionListsCarouselEntriesAndAssets) {
+    sprout_test::ScratchFolder scratch("sprout-e2e-check-refs");
+    const fs::path content = fs::path(SPROUT_TEST_DIR) / "fixtures" / "headless" / "references";
+    sprout_test::Outcome run = sprout_test::RunProgram(SPROUT_BINARY, {"--check", "--content", content.string()},
+                                                       scratch.path());
+    EXPECT_EQ(run.code, 1);
+    const std::vector<std::string> lines = sprout_test::SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_TRUE(Contains(lines[0], "Home.scene.json:/objects/1/components/1/clip: asset 'sounds/missing.wav' does not exist"))
+        << lines[0];
+    EXPECT_TRUE(Contains(lines[1], "Home.scene.json:/objects/2/children/1/components/1/onClick/1/arg: StartLevel loads "
+                                   "scene 'VizGardn', which is not in the build list"))
+        << lines[1];
+    EXPECT_TRUE(Contains(lines[2], "Home.scene.json:/objects/2/children/2/components/0/viz/2: carousel entry 'Fruits' "
+                                   "names scene 'VizFruits', which is not in the build list"))
+        << lines[2];
+}
+
+TEST(HubEndToEnd, AnUnknownSceneNameSaysWhereThePlayerStaysAndWhatIsClose) {
+    sprout_test::ScratchFolder scratch("sprout-e2e-unknown");
+    const fs::path fixtures = fs::path(SPROUT_TEST_DIR) / "fixtures" / "headless";
+    sprout_test::Outcome run = sprout_test::RunProgram(
+        SPROUT_BINARY,
+        {"--headless", "--content", (fixtures / "references").string(), "--input", (fixtures / "references" / "click_misspelt.txt").string()},
+        scratch.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> refused;
+    for (const std::string& line : sprout_test::SplitLines(run.err))
+        if (Contains(line, "VizGardn")) refused.push_back(line);
+    ASSERT_EQ(refused.size(), 1u) << run.err;
+    EXPECT_EQ(refused[0],
+              "error: scene 'VizGardn' is not in the build list; staying in 'Home'; closest names: 'VizGarden', 'Home'");
+}
+
+TEST(HubEndToEnd, TheLoaderGoesHomeWhenThereIsNothingToOpen) {
+    struct Case {
+        const char* what;
+        json settings;  // null: no settings file
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nothing stored", nullptr, "warning: Timer: no \"viz\" is stored; back to HomeScreen"},
+        {"a scene that is not built", {{"string", {{"viz", "Nowhere"}}}},
+         "warning: Timer: the stored \"viz\" names 'VizNowhere', which is not in the build list; back to HomeScreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprout_test::ScratchFolder scratch("sprout-e2e-timer");
+        const fs::path settings = scratch.path() / "settings.json", dump = scratch.path() / "dump.jsonl";
+        if (!c.settings.is_null()) std::ofstream(settings) << c.settings.dump();
+        sprout_test::Outcome run = sprout_test::RunProgram(
+            SPROUT_BINARY,
+            {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "Timer", "--frames", "3", "--settings",
+             settings.string(), "--dump", dump.string()},
+            scratch.path());
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(sprout_test::SplitLines(run.err), std::vector<std::string>{c.says});
+        EXPECT_EQ(json::parse(sprout_test::SplitLines(sprout_test::ReadFile(dump)).back())["scene"], "HomeScreen");
+    }
+}
+
+TEST(HubEndToEnd, VersionHelpAndAContentFolderWithoutABuildList) {
+    sprout_test::ScratchFolder scratch("sprout-e2e-cli");
+    sprout_test::Outcome version = sprout_test::RunProgram(SPROUT_BINARY, {"--version"}, scratch.path());
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "sprout " SPROUT_VERSION_TEXT "\n");
+
+    sprout_test::Outcome help = sprout_test::RunProgram(SPROUT_BINARY, {"--help"}, scratch.path());
+    EXPECT_EQ(help.code, 0);
+    for (const char* says : {"$XDG_CONFIG_HOME/sprout/settings.json", "$XDG_DATA_HOME/sprout", "--screenshot",
+                             "kept in memory with --headless", "--verbose", "--version"})
+        EXPECT_TRUE(Contains(help.out, says)) << says << "\n" << help.out;
+
+    fs::create_directories(scratch.path() / "empty");
+    sprout_test::Outcome empty = sprout_test::RunProgram(SPROUT_BINARY, {"--headless", "--content", "empty"},
+                                                         scratch.path(), scratch.path());
+    EXPECT_EQ(empty.code, 2);
+    const std::string looked = (fs::canonical(scratch.path()) / "empty" / "scenes" / "build.json").string();
+    EXPECT_EQ(empty.err, "error: --content empty: no build list at " + looked + "\n");
+}
+
+TEST(HubEndToEnd, SceneFilesCannotSetTheConnectivityVerdictButDumpsShowIt) {
+    sprout_test::ScratchFolder scratch("sprout-e2e-verdict");
+    const fs::path content = scratch.path() / "content";
+    fs::create_directories(content / "scenes");
+    std::ofstream(content / "scenes" / "build.json") << R"({"first": "Net", "scenes": ["Net"]})";
+    std::ofstream(content / "scenes" / "Net.scene.json")
+        << R"({"name": "Net", "objects": [{"name": "Connectivity", "components": [
+             {"type": "ConnectivityMonitor", "pIsConnectedToInternet": true}]}]})";
+    sprout_test::Outcome check = sprout_test::RunProgram(SPROUT_BINARY, {"--check", "--content", content.string()},
+                                                         scratch.path());
+    EXPECT_EQ(check.code, 1);
+    EXPECT_TRUE(Contains(check.out, "Net.scene.json:/objects/0/components/0/pIsConnectedToInternet: "
+                                    "'pIsConnectedToInternet' is kept by the program"))
+        << check.out;
+
+    // Without it the scene runs, and the dump shows the verdict.
+    std::ofstream(content / "scenes" / "Net.scene.json")
+        << R"({"name": "Net", "objects": [{"name": "Connectivity", "components": [{"type": "ConnectivityMonitor"}]}]})";
+    const fs::path dump = scratch.path() / "dump.jsonl";
+    sprout_test::Outcome run = sprout_test::RunProgram(
+        SPROUT_BINARY, {"--headless", "--content", content.string(), "--frames", "2", "--dump", dump.string()},
+        scratch.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json last = json::parse(sprout_test::SplitLines(sprout_test::ReadFile(dump)).back());
+    const json* monitor = FindComponent(*FindObject(last, "Connectivity"), "ConnectivityMonitor");
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(monitor->contains("pIsConnectedToInternet"));
 }
 
 }  // namespace

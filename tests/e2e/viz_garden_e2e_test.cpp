@@ -2,6 +2,8 @@
 // scripts: the level row, tapped coins, walk-in coins, the win canvas and the
 // level-start report.
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -171,11 +173,35 @@ TEST_F(VizGardenRun, WalkInCoinsOfLevelThreeCountWhenWalkedIntoNotTapped) {
     EXPECT_EQ(Progress(third), "Coins: 5 / 5");
     EXPECT_FALSE(Shown(third, walkIn(3)));
     EXPECT_TRUE(Shown(third, kWin));
+    // Level 3 is the coin game's last: the win offers no next level.
+    EXPECT_FALSE(Shown(third, std::string(kWin) + "/Next"));
+    for (const auto& c : Object(third, kProceed)["components"])
+        if (c["type"] == "Text") EXPECT_FALSE(c["enabled"]) << "the proceed line";
+    EXPECT_TRUE(Shown(third, std::string(kWin) + "/Back"));
 
     EXPECT_TRUE(Contains(run_.out, "Started playing the level VizGarden_Coins_3\n")) << run_.out;
     std::vector<json> starts = LevelStarts();
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0]["params"]["level_name"], "VizGarden_Coins_3");
+}
+
+TEST_F(VizGardenRun, TheGardenShowsTheSameCoinsBeforeTheFirstGameAsAfterBack) {
+    Play("viz_coins_back.txt");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    ASSERT_GE(dumps_.size(), 3u);
+    const json &before = dumps_[0], &playing = dumps_[1], &back = dumps_[2];
+    auto coins = [](const json& dump) {
+        std::map<std::string, bool> shown;
+        for (const auto& o : dump["objects"])
+            if (o["path"].get<std::string>().rfind("Coins/", 0) == 0) shown[o["path"]] = o["activeInHierarchy"];
+        return shown;
+    };
+    ASSERT_EQ(coins(before).size(), 12u);
+    EXPECT_EQ(coins(before), coins(back));
+    // Every level's coins stand in the idle garden; a level shows only its own.
+    for (const auto& [path, shown] : coins(before)) EXPECT_TRUE(shown) << path;
+    for (const auto& [path, shown] : coins(playing)) EXPECT_EQ(shown, path.rfind("Coins/Level 1 ", 0) == 0) << path;
+    EXPECT_TRUE(Shown(back, "Manager/Canvas/Viz Canvas/Show"));
 }
 
 }  // namespace

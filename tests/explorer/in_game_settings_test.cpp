@@ -1,5 +1,5 @@
 // The in-game settings panel: the slider's text, the stored value, the look sensitivity
-// with the factor 0.2, and the panel and crosshair switches.
+// (the same as the look's own start gives), and the panel and crosshair switches.
 
 #include "explorer_fixture.hpp"
 
@@ -63,14 +63,15 @@ TEST_F(InGameSettingsTest, TheTextShowsTheValueTimes10WithTheFractionDropped) {
     }
 }
 
-TEST_F(InGameSettingsTest, ASliderChangeSetsTheLookWithTheFactor02AndResetBringsBack2) {
+TEST_F(InGameSettingsTest, ASliderChangeSetsTheLookAsTheLooksStartWould) {
     Build();
     slider->SetValue(0.5f);
-    EXPECT_FLOAT_EQ(body.look->sensitivity, 4 * 0.5f * 0.2f);
-    body.walker->Reset();
-    EXPECT_FLOAT_EQ(body.look->sensitivity, 4 * 0.5f * 2);  // ten times the panel's value
+    const float moved = body.look->sensitivity;
+    EXPECT_FLOAT_EQ(moved, 4 * 0.5f * FPSControls::kLookFactor);
+    body.walker->Reset();  // the look starts again from the stored value
+    EXPECT_FLOAT_EQ(body.look->sensitivity, moved);
     slider->SetValue(0.25f);
-    EXPECT_FLOAT_EQ(body.look->sensitivity, 4 * 0.25f * 0.2f);
+    EXPECT_FLOAT_EQ(body.look->sensitivity, moved / 2) << "a lower value turns slower";
 }
 
 TEST_F(InGameSettingsTest, TheStoredValueMovesTheSliderAtTheStart) {

@@ -84,13 +84,13 @@ TEST_F(SceneFileTest, AWrittenBodyWalksLooksJumpsAndTakesTheSlider) {
     ASSERT_NE(jump->groundCheck.get(), nullptr);
     EXPECT_TRUE(jump->groundCheck.get()->isGrounded);
 
-    // The look started with 1 x 0.5 x 2; the panel, starting after it in scene order,
-    // moved the slider to the stored 0.5, and that change set 1 x 0.5 x 0.2.
+    // The look started with the stored 0.5; the panel, starting after it in scene order,
+    // moved the slider to the same 0.5, which keeps that sensitivity.
     EXPECT_EQ(s.Find("Canvas/Value")->GetComponent<engine::Text>()->text, "5");
-    EXPECT_FLOAT_EQ(look->sensitivity, 0.1f);
+    EXPECT_FLOAT_EQ(look->sensitivity, 1 * 0.5f * FPSControls::kLookFactor);
     bridge->joystick.get()->Hold(Vec2(1.0f, 0.0f));
     Frames(10);
-    EXPECT_NEAR(look->currentMouseLook.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(look->currentMouseLook.x, 10 * look->sensitivity, 1e-3f);
 
     s.Find("Canvas/Jump button")->GetComponent<engine::Button>()->Press();
     Frames(1);
@@ -99,7 +99,7 @@ TEST_F(SceneFileTest, AWrittenBodyWalksLooksJumpsAndTakesTheSlider) {
     s.Find("Canvas/Slider")->GetComponent<engine::Slider>()->SetValue(0.8f);
     EXPECT_EQ(s.Find("Canvas/Value")->GetComponent<engine::Text>()->text, "8");
     EXPECT_FLOAT_EQ(settings->GetFloat("sensitivity"), 0.8f);
-    EXPECT_FLOAT_EQ(look->sensitivity, 1 * 0.8f * 0.2f);
+    EXPECT_FLOAT_EQ(look->sensitivity, 1 * 0.8f * FPSControls::kLookFactor);
 }
 
 TEST_F(SceneFileTest, BadValuesAreRefusedWithTheirPlace) {

@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(CoinTest, TappingEveryCoinWinsAndTheTextEndsAtTheFullCount) {
-    StartCoins({{true, true, true, true, true}});
+    StartCoins({{true, true, true, true, true}, {true}});
     coins->Play(1);
     EXPECT_EQ(text->text, "0 of 5");
     for (int k = 0; k < 4; ++k) {

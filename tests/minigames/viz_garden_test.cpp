@@ -218,7 +218,9 @@ TEST_F(VizGardenTest, LevelThreeMixesTapsAndWalkingIntoCoins) {
     EXPECT_FALSE(Shown("Coins/Level 3 walk-in coin 3"));
     EXPECT_TRUE(Shown(kCanvas + "/Coins Win"));
     EXPECT_EQ(TextOf(kCanvas + "/Coins Canvas/Progress"), "Coins: 5 / 5");
-    EXPECT_EQ(TextOf(kCanvas + "/Coins Win/Proceed"), "Proceed to level: 4");
+    // Level 3 is the game's last: nothing to proceed to.
+    EXPECT_FALSE(Object(kCanvas + "/Coins Win/Proceed").GetComponent<Text>()->enabled);
+    EXPECT_FALSE(Shown(kCanvas + "/Coins Win/Next"));
 
     // Back to the garden: the walker returns to where it started.
     Press(kCanvas + "/Coins Win/Back");

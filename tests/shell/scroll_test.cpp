@@ -171,7 +171,10 @@ TEST_F(ScrollTest, TimerLoadsVizFollowedByTheStoredSuffix) {
         const char* stored;  // null: key missing
         const char* scene;
     };
-    for (Case c : {Case{"Garden", "VizGarden"}, Case{nullptr, "Viz"}}) {
+    // A name the build list does not hold goes home with one warning instead of leaving
+    // the player on the loader.
+    for (Case c : {Case{"Garden", "VizGarden"}, Case{nullptr, "Viz"}, Case{"Nowhere", "HomeScreen"}}) {
+        engine.log().ClearCaptured();
         settings->DeleteAll();
         if (c.stored) settings->SetString("viz", c.stored);
         Start("Timer", [&](Scene& s) {
@@ -180,6 +183,9 @@ TEST_F(ScrollTest, TimerLoadsVizFollowedByTheStoredSuffix) {
         });
         Frames(1);
         EXPECT_EQ(engine.scene().name(), c.scene);
+        const bool home = std::string(c.scene) == "HomeScreen";
+        EXPECT_EQ(engine.log().Lines(LogLevel::Warning).size(), home ? 1u : 0u);
+        EXPECT_TRUE(engine.log().Lines(LogLevel::Error).empty());
     }
 }
 

@@ -130,7 +130,7 @@ TEST_F(GameTest, OnlyLandingOnTheCountWins) {
 }
 
 TEST_F(GameTest, WinningShowsTheWinCanvasTheProceedLineAndTheSound) {
-    StartGame({{4, 1}});
+    StartGame({{4, 1}, {5, 1}});
     g.game->Play(4);
     ASSERT_TRUE(g.game->Collect(g.objects[0][0], true));
     EXPECT_FALSE(g.gameCanvas->activeSelf());
@@ -141,19 +141,38 @@ TEST_F(GameTest, WinningShowsTheWinCanvasTheProceedLineAndTheSound) {
     EXPECT_TRUE(g.winCanvas->transform().GetChild(3)->gameObject().activeSelf());
 }
 
-TEST_F(GameTest, WinningLevelFiveHidesTheFourthChildAndTheProceedLine) {
-    StartGame({{5, 1}, {3, 1}});
-    g.winText->text = "before";
+TEST_F(GameTest, WinningTheLastLevelHidesTheFourthChildAndTheProceedLine) {
+    // Whatever the last level's number: 5 of levels up to 5, 2 of levels 1 and 2, and a
+    // level whose next number is missing (3 of 1, 3, 5).
+    struct Case {
+        std::vector<std::pair<int, int>> levels;
+        int won;
+        bool last;
+    };
+    const Case cases[] = {
+        {{{5, 1}, {3, 1}, {4, 1}}, 5, true}, {{{1, 1}, {2, 1}}, 2, true}, {{{1, 1}, {3, 1}, {5, 1}}, 3, true},
+        {{{1, 1}, {2, 1}, {6, 1}}, 1, false}, {{{5, 1}, {6, 1}}, 5, false},
+    };
+    for (const Case& c : cases) {
+        StartGame(c.levels);
+        g.winText->text = "before";
+        g.game->Play(c.won);
+        g.game->Collect(g.game->currentLevel.get()->objects[0].get(), true);
+        SCOPED_TRACE("winning level " + std::to_string(c.won));
+        EXPECT_TRUE(g.winCanvas->activeSelf());
+        EXPECT_EQ(g.winCanvas->transform().GetChild(3)->gameObject().activeSelf(), !c.last);
+        EXPECT_TRUE(g.winCanvas->transform().GetChild(2)->gameObject().activeSelf());
+        EXPECT_EQ(g.winText->enabled, !c.last);
+        EXPECT_EQ(g.winText->text, c.last ? "before" : "Proceed to level: " + std::to_string(c.won + 1));
+        EXPECT_EQ(g.winSound->playCount(), 1);
+    }
+}
+
+TEST_F(GameTest, AWinWithANextLevelBringsTheProceedLineBack) {
+    StartGame({{5, 1}, {3, 1}, {4, 1}});
     g.game->Play(5);
     g.game->Collect(g.objects[0][0], true);
-    EXPECT_TRUE(g.winCanvas->activeSelf());
-    EXPECT_FALSE(g.winCanvas->transform().GetChild(3)->gameObject().activeSelf());
-    EXPECT_TRUE(g.winCanvas->transform().GetChild(2)->gameObject().activeSelf());
-    EXPECT_FALSE(g.winText->enabled);
-    EXPECT_EQ(g.winText->text, "before");
-    EXPECT_EQ(g.winSound->playCount(), 1);
-
-    // A later win of another level brings them back.
+    ASSERT_FALSE(g.winText->enabled);
     g.game->Play(3);
     g.game->Collect(g.objects[1][0], true);
     EXPECT_TRUE(g.winCanvas->transform().GetChild(3)->gameObject().activeSelf());

@@ -17,6 +17,10 @@ struct BuildList {
         return -1;
     }
     bool Contains(std::string_view name) const { return IndexOf(name) >= 0; }
+
+    // Up to `count` listed names nearest to `name` in spelling (fewest edits, letter case
+    // ignored), nearest first; for messages about a name the list does not hold.
+    std::vector<std::string> ClosestNames(std::string_view name, std::size_t count = 3) const;
 };
 
 }  // namespace engine

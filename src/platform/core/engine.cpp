@@ -23,9 +23,17 @@ const BuildList& Engine::buildList() const {
     return source_ ? source_->buildList() : empty;
 }
 
+std::string Engine::NotListed(const std::string& name) const {
+    std::string line = "scene '" + name + "' is not in the build list; staying in '" + scene_->name() + "'";
+    std::vector<std::string> closest = buildList().ClosestNames(name);
+    for (std::size_t i = 0; i < closest.size(); ++i)
+        line += (i == 0 ? "; closest names: '" : ", '") + closest[i] + "'";
+    return line;
+}
+
 bool Engine::Load(const std::string& name) {
     if (!buildList().Contains(name)) {
-        log_.Error("scene '" + name + "' is not in the build list; staying in '" + scene_->name() + "'");
+        log_.Error(NotListed(name));
         return false;
     }
     pendingLoad_ = name;
@@ -45,7 +53,7 @@ bool Engine::Load(int index) {
 
 bool Engine::LoadNow(const std::string& name) {
     if (!buildList().Contains(name)) {
-        log_.Error("scene '" + name + "' is not in the build list; staying in '" + scene_->name() + "'");
+        log_.Error(NotListed(name));
         return false;
     }
     std::string error;

@@ -68,6 +68,8 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
+    // The error line for a scene name that the build list does not hold.
+    std::string NotListed(const std::string& name) const;
     friend class Scene;
     void NotifyCreated(Component& c);
     void NotifyRemoving(Component& c);

@@ -421,6 +421,28 @@ public:
         return *this;
     }
 
+    // A value the program keeps (process-wide state, for example): dumps show it, scene
+    // files may not set it, and clones leave it alone.
+    template <class V>
+    TypeBuilder& ReadOnly(std::string name, V (T::*getter)() const) {
+        using M = std::remove_cvref_t<V>;
+        using C = codec::Codec<M>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.kind = C::kind;
+        f.typeName = C::name();
+        f.read = [name = f.name](Component&, const Json&, FieldReadContext&, FieldError& e) {
+            e.message = "'" + name + "' is kept by the program (dumps show it) and cannot be set in a scene file";
+            return false;
+        };
+        f.write = [getter](const Component& c, FieldWriteContext& ctx) {
+            return C::Write((static_cast<const T&>(c).*getter)(), ctx);
+        };
+        f.copy = [](const Component&, Component&, const CloneMap&) {};
+        info_.Put(std::move(f));
+        return *this;
+    }
+
     TypeBuilder& Actions(std::string name, ActionList T::*member);
 
     // `check(component)` returns what is wrong with the fields read from a scene file, or

@@ -1,0 +1,180 @@
+#include "app/content_references.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scenefile/type_registry.hpp"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Operations that load the scene their argument names.
+struct SceneLoadingOp {
+    const char* type;
+    const char* operation;
+};
+constexpr SceneLoadingOp kSceneLoadingOps[] = {{"ScreenManager", "StartLevel"}};
+
+// String-array fields whose non-empty entries name scenes after a prefix.
+struct SceneNamingField {
+    const char* type;
+    const char* field;
+    const char* prefix;
+    const char* what;
+};
+constexpr SceneNamingField kSceneNamingFields[] = {{"Scroll", "viz", "Viz", "carousel entry"}};
+
+bool NamesMeshFile(const json& value) {
+    if (!value.is_string()) return false;
+    const std::string ext = fs::path(value.get<std::string>()).extension().string();
+    return ext == ".gltf" || ext == ".glb";
+}
+
+bool IsA(const engine::TypeInfo* info, const char* name) {
+    const engine::TypeInfo* wanted = engine::TypeRegistry::Global().Find(name);
+    return info && wanted && info->IsA(*wanted);
+}
+
+class Walker {
+public:
+    Walker(const engine::SceneFileSource& source, std::vector<engine::LoadProblem>& problems)
+        : source_(source), problems_(problems) {}
+
+    void Scene(const std::string& relative, const json& doc) {
+        file_ = source_.DisplayPath(relative);
+        if (!doc.is_object()) return;
+        if (auto t = doc.find("templates"); t != doc.end() && t->is_object())
+            for (const auto& [name, object] : t->items()) Object(object, "/templates/" + Escape(name));
+        if (auto o = doc.find("objects"); o != doc.end()) Objects(*o, "/objects");
+    }
+
+    void Template(const std::string& relative, const json& object) {
+        file_ = source_.DisplayPath(relative);
+        Object(object, "");
+    }
+
+private:
+    static std::string Escape(const std::string& key) {
+        std::string out;
+        for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+        return out;
+    }
+
+    void Objects(const json& list, const std::string& at) {
+        if (!list.is_array()) return;
+        for (std::size_t i = 0; i < list.size(); ++i) Object(list[i], at + "/" + std::to_string(i));
+    }
+
+    void Object(const json& object, const std::string& at) {
+        if (!object.is_object()) return;
+        if (auto c = object.find("components"); c != object.end() && c->is_array())
+            for (std::size_t i = 0; i < c->size(); ++i) Component((*c)[i], at + "/components/" + std::to_string(i));
+        if (auto c = object.find("children"); c != object.end()) Objects(*c, at + "/children");
+    }
+
+    void Component(const json& entry, const std::string& at) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) return;
+        const engine::TypeInfo* type = engine::TypeRegistry::Global().Find(entry["type"].get<std::string>());
+        if (!type) return;  // the scene loader reports it
+        for (const auto& [key, value] : entry.items()) {
+            const engine::FieldInfo* field = type->FindField(key);
+            if (!field) continue;
+            const std::string where = at + "/" + Escape(key);
+            if (field->kind == engine::FieldKind::Actions) Actions(value, where);
+            // A mesh names a file only by its extension; "cube" and the like are built in.
+            const bool mesh = field->typeName.rfind("mesh", 0) == 0;
+            if (field->kind == engine::FieldKind::Asset && (!mesh || NamesMeshFile(value))) Asset(value, where);
+            if (field->kind == engine::FieldKind::Array && field->typeName == "array of asset path" && value.is_array())
+                for (std::size_t i = 0; i < value.size(); ++i) Asset(value[i], where + "/" + std::to_string(i));
+            for (const SceneNamingField& named : kSceneNamingFields)
+                if (key == named.field && IsA(type, named.type) && value.is_array())
+                    for (std::size_t i = 0; i < value.size(); ++i) {
+                        if (!value[i].is_string() || value[i].get<std::string>().empty()) continue;
+                        const std::string suffix = value[i].get<std::string>();
+                        SceneName(named.prefix + suffix, where + "/" + std::to_string(i),
+                                  std::string(named.what) + " '" + suffix + "' names");
+                    }
+        }
+    }
+
+    void Actions(const json& list, const std::string& at) {
+        if (!list.is_array()) return;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const json& a = list[i];
+            if (!a.is_object() || !a.contains("component") || !a.contains("call") || !a.contains("arg")) continue;
+            if (!a["component"].is_string() || !a["call"].is_string() || !a["arg"].is_string()) continue;
+            const engine::TypeInfo* type = engine::TypeRegistry::Global().Find(a["component"].get<std::string>());
+            const std::string call = a["call"].get<std::string>();
+            for (const SceneLoadingOp& op : kSceneLoadingOps)
+                if (call == op.operation && IsA(type, op.type))
+                    SceneName(a["arg"].get<std::string>(), at + "/" + std::to_string(i) + "/arg",
+                              std::string(op.operation) + " loads");
+        }
+    }
+
+    void SceneName(const std::string& name, const std::string& at, const std::string& what) {
+        if (source_.buildList().Contains(name)) return;
+        problems_.push_back({file_, at, what + " scene '" + name + "', which is not in the build list"});
+    }
+
+    void Asset(const json& value, const std::string& at) {
+        if (!value.is_string()) return;
+        const std::string path = value.get<std::string>();
+        if (path.empty()) return;
+        std::error_code ec;
+        if (fs::is_regular_file(source_.contentDir() / path, ec)) return;
+        problems_.push_back({file_, at, "asset '" + path + "' does not exist (" + source_.DisplayPath(path) + ")"});
+    }
+
+    const engine::SceneFileSource& source_;
+    std::vector<engine::LoadProblem>& problems_;
+    std::string file_;
+};
+
+bool ReadJson(const fs::path& file, json& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = json::parse(text.str(), nullptr, false);
+    return !out.is_discarded();
+}
+
+}  // namespace
+
+std::vector<engine::LoadProblem> CheckContentReferences(const engine::SceneFileSource& source) {
+    std::vector<engine::LoadProblem> problems;
+    Walker walker(source, problems);
+    std::vector<std::string> seen;
+    for (const std::string& name : source.buildList().scenes) {
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        const std::string relative = engine::SceneFileSource::ScenePath(name);
+        json doc;
+        if (ReadJson(source.contentDir() / relative, doc)) walker.Scene(relative, doc);  // else the loader reports it
+    }
+    std::error_code ec;
+    const fs::path templates = source.contentDir() / "templates";
+    if (fs::is_directory(templates, ec)) {
+        std::vector<fs::path> files;
+        for (const auto& f : fs::directory_iterator(templates, ec))
+            if (f.path().extension() == ".json") files.push_back(f.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& f : files) {
+            json doc;
+            if (ReadJson(f, doc)) walker.Template("templates/" + f.filename().string(), doc);
+        }
+    }
+    return problems;
+}
+
+}  // namespace app

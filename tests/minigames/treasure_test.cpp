@@ -226,7 +226,7 @@ TEST_F(TreasureTest, SlotsCountDownAndHideWhenEmpty) {
     Land();
     EXPECT_FALSE(hunt->isPlaying);
     EXPECT_TRUE(g.winCanvas->activeSelf());
-    EXPECT_EQ(g.winText->text, "Proceed to level: 2");
+    EXPECT_FALSE(g.winText->enabled) << "the game's only level: nothing to proceed to";
 }
 
 TEST_F(TreasureTest, AFindVibratesBurstsAndFliesThePictureOfItsSlot) {

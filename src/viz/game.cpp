@@ -66,6 +66,11 @@ void Game::Init() {
     engine::ExchangeSort(levels, [](const engine::Ref<Level>& l) { return l.get() ? l.get()->number : 0; });
     ShowAll(computerObjects, false);
     ShowAll(mobileObjects, true);
+    placed_.clear();
+    for (const auto& l : levels)
+        if (Level* level = l.get())
+            for (const auto& o : level->objects)
+                if (engine::GameObject* g = o.get()) placed_.emplace_back(o, g->activeSelf());
 }
 
 void Game::Prepare() {
@@ -131,7 +136,9 @@ void Game::PostWin() {
 
 void Game::Reset() {
     Prepare();
-    SetAllLevelObjects(true);
+    // Back to the idle scene as it was authored: showing every level's objects would
+    // leave this game's objects standing in the way of the scene's other games.
+    for (const auto& [object, shown] : placed_) Show(object, shown);
 }
 
 void Game::Back() {

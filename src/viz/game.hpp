@@ -61,7 +61,7 @@ protected:
 
 public:
     virtual void PostWin();  // closes both canvases when a key sequence moves on
-    virtual void Reset();    // idle again, every level's objects shown
+    virtual void Reset();    // idle again, every level's objects back as the scene placed them
     virtual void Back();     // Reset, then the scene's main canvas
     // Whether collectedObj belongs to the running level; counts it when collect is true.
     virtual bool Collect(engine::GameObject* collectedObj, bool collect);
@@ -81,6 +81,8 @@ protected:
 
 private:
     int collected_ = 0;
+    // Each level object and whether the scene placed it shown, recorded at creation.
+    std::vector<std::pair<engine::Ref<engine::GameObject>, bool>> placed_;
 };
 
 }  // namespace game

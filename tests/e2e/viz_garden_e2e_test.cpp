@@ -198,8 +198,9 @@ TEST_F(VizGardenRun, TheGardenShowsTheSameCoinsBeforeTheFirstGameAsAfterBack) {
     };
     ASSERT_EQ(coins(before).size(), 12u);
     EXPECT_EQ(coins(before), coins(back));
-    // Every level's coins stand in the idle garden; a level shows only its own.
-    for (const auto& [path, shown] : coins(before)) EXPECT_TRUE(shown) << path;
+    // The idle garden keeps its coins put away, as the scene placed them; a level shows
+    // only its own.
+    for (const auto& [path, shown] : coins(before)) EXPECT_FALSE(shown) << path;
     for (const auto& [path, shown] : coins(playing)) EXPECT_EQ(shown, path.rfind("Coins/Level 1 ", 0) == 0) << path;
     EXPECT_TRUE(Shown(back, "Manager/Canvas/Viz Canvas/Show"));
 }

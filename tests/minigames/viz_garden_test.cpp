@@ -194,7 +194,9 @@ TEST_F(VizGardenTest, LevelTwoAndTheWinCanvasBackButton) {
     Press(kCanvas + "/Coins Win/Back");
     EXPECT_FALSE(Shown(kCanvas + "/Coins Win"));
     EXPECT_TRUE(Shown(kViz + "/Show"));
-    EXPECT_TRUE(Shown("Coins/Level 1 coin 1")) << "every coin is back";
+    // The coins are put away again, as the scene placed them.
+    EXPECT_FALSE(Shown("Coins/Level 1 coin 1"));
+    EXPECT_FALSE(Shown("Coins/Level 2 coin 1"));
 }
 
 TEST_F(VizGardenTest, LevelThreeMixesTapsAndWalkingIntoCoins) {

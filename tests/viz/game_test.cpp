@@ -220,6 +220,23 @@ TEST_F(GameTest, KeyStartNextKeyBeforeTheWinIsIgnored) {
     EXPECT_TRUE(g.gameCanvas->activeSelf());
 }
 
+TEST_F(GameTest, BackPutsEveryObjectBackAsTheScenePlacedIt) {
+    // Level 1 placed shown, level 2 placed hidden (out of the way of the scene's other
+    // games until it is played).
+    Start("Viz3", [&](Scene& s) {
+        v = MakeViz(s);
+        g = MakeGame(s, v, "Quiz", 1, {{1, 2}, {2, 2}});
+        for (GameObject* o : g.objects[1]) o->SetActive(false);
+    });
+    Frames(1);
+    g.game->Play(2);
+    EXPECT_FALSE(g.objects[0][0]->activeSelf());
+    EXPECT_TRUE(g.objects[1][0]->activeSelf());
+    g.game->Back();
+    for (GameObject* o : g.objects[0]) EXPECT_TRUE(o->activeSelf());
+    for (GameObject* o : g.objects[1]) EXPECT_FALSE(o->activeSelf());
+}
+
 TEST_F(GameTest, BackEndsTheLevelShowsEveryObjectAndReturnsToTheMainCanvas) {
     StartGame({{1, 2}, {2, 2}});
     g.game->Play(2);

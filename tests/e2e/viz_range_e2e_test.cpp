@@ -383,7 +383,8 @@ TEST_F(VizRangeRun, BookIsSpelledBehindThePlayerWithEitherOFirst) {
     EXPECT_EQ(TextAt(dumps[3], counter), "Letter: O    Word: BOO");
     EXPECT_EQ(TextAt(dumps[4], counter), "Letter: K    Word: BOOK");
     EXPECT_TRUE(Shown(dumps[4], "Manager/Canvas/Letters Win"));
-    EXPECT_EQ(TextAt(dumps[4], "Manager/Canvas/Letters Win/Proceed"), "Proceed to level: 4");
+    // The letter game's last level: nothing to proceed to.
+    EXPECT_FALSE(Component(Object(dumps[4], "Manager/Canvas/Letters Win/Proceed"), "Text")["enabled"]);
     // The boards stand behind where the player started: the view turned half round.
     const double yaw = Component(Object(dumps[4], kView), "FirstPersonLook")["currentMouseLook"][0].get<double>();
     EXPECT_GT(std::abs(yaw), 120);

@@ -90,6 +90,11 @@ TEST(DocsEndToEnd, EveryJsonExampleChecksClean) {
                 ASSERT_TRUE(example.contains("name")) << text;
                 written.insert(example["name"].get<std::string>());
                 std::ofstream(content / "scenes" / (example["name"].get<std::string>() + ".scene.json")) << example.dump(2);
+            } else if (example.contains("type")) {  // one component, on an object of its own
+                const std::string name = "Component" + std::to_string(written.size());
+                written.insert(name);
+                json scene = {{"name", name}, {"objects", {{{"name", "Example"}, {"components", {example}}}}}};
+                std::ofstream(content / "scenes" / (name + ".scene.json")) << scene.dump(2);
             } else if (example.size() == 1 && example.begin().value().is_array()) {
                 written.insert("Actions");
                 std::ofstream(content / "scenes" / "Actions.scene.json") << SceneForActions(example.begin().value()).dump(2);

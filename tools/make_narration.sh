@@ -9,6 +9,8 @@
 #   shot.wav              the soft pop of a fired pellet
 #   market_narration.wav  the market's narration, spoken by espeak-ng
 #   market_idle.wav       soft cart bells, looped after the market's narration
+#   fruits_narration.wav  the fruit stall's narration, spoken by espeak-ng
+#   fruits_idle.wav       soft wooden notes played after the narration
 #   temple_narration.wav  the temple's narration, spoken by espeak-ng
 #   temple_idle.wav       a soft drone with far-off bells, looped after it
 #   temple_bell.wav       the temple bell, rung by a tap
@@ -55,7 +57,15 @@ When you are ready, pick the lamps game and light every lamp."
 espeak-ng -v en-us -s 150 -w "$tmp/market.wav" "$market"
 espeak-ng -v en-us -s 145 -w "$tmp/temple.wav" "$temple"
 
-python3 - "$tmp/narration.wav" "$out" "$tmp/range.wav" "$tmp/market.wav" "$tmp/temple.wav" <<'PY'
+fruits="Welcome to the fruit stall. Fruits come in many colours and sizes. \
+Apples and strawberries are red, bananas are yellow, limes are green and grapes are purple. \
+The watermelon is the biggest fruit on the table. \
+Walk around and look closely. When you are ready, pick a game: find the red fruits, \
+put each fruit in its basket, and match every fruit to its name."
+
+espeak-ng -v en-us -s 150 -w "$tmp/fruits.wav" "$fruits"
+
+python3 - "$tmp/narration.wav" "$out" "$tmp/range.wav" "$tmp/market.wav" "$tmp/temple.wav" "$tmp/fruits.wav" <<'PY'
 import array, math, random, sys, wave
 
 RATE = 16000
@@ -160,6 +170,22 @@ def bells(seconds, seed):
         t += rng.uniform(1.2, 2.4)
     return out
 
+def plucks(seconds, seed):
+    # Soft marimba-like notes of a pentatonic scale; silent at both ends to loop cleanly.
+    rng = random.Random(seed)
+    scale = [392.0, 440.0, 523.25, 587.33, 659.25]
+    total = int(seconds * RATE)
+    out = [0.0] * total
+    t = 0.4
+    while t < seconds - 1.0:
+        start, f = int(t * RATE), rng.choice(scale)
+        for k in range(int(0.6 * RATE)):
+            x = k / RATE
+            out[start + k] += 2600 * math.exp(-7 * x) * min(1.0, k / 40) * (
+                math.sin(2 * math.pi * f * x) + 0.3 * math.sin(2 * math.pi * 4 * f * x))
+        t += rng.choice([0.5, 0.75, 1.0])
+    return out
+
 def click():
     total = int(0.05 * RATE)
     return [9000 * math.exp(-60 * n / RATE) * math.sin(2 * math.pi * 1400 * n / RATE) for n in range(total)]
@@ -192,6 +218,7 @@ def drone(seconds):
     return out
 
 src, out, range_src, market_src, temple_src = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
+fruits_src = sys.argv[6]
 write(out + "/garden_narration.wav", resample(src))
 write(out + "/range_narration.wav", resample(range_src))
 write(out + "/range_idle.wav", breeze(6.0, 11))
@@ -199,6 +226,8 @@ write(out + "/sling.wav", twang())
 write(out + "/shot.wav", pop())
 write(out + "/market_narration.wav", resample(market_src))
 write(out + "/market_idle.wav", bells(8.0, 5))
+write(out + "/fruits_narration.wav", resample(fruits_src))
+write(out + "/fruits_idle.wav", plucks(8.0, 11))
 write(out + "/temple_narration.wav", resample(temple_src))
 write(out + "/temple_idle.wav", drone(8.0))
 write(out + "/temple_bell.wav", bell(2.5))
@@ -207,6 +236,6 @@ write(out + "/win.wav", chime([523.25, 659.25, 783.99], 1.2))
 write(out + "/click.wav", click())
 PY
 
-for f in garden_narration garden_idle range_narration range_idle sling shot market_narration market_idle temple_narration temple_idle temple_bell win click; do
+for f in garden_narration garden_idle range_narration range_idle sling shot market_narration market_idle temple_narration temple_idle temple_bell fruits_narration fruits_idle win click; do
     echo "wrote content/sounds/$f.wav"
 done

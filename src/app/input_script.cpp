@@ -13,6 +13,7 @@ namespace {
 using Kind = ScriptCommand::Kind;
 
 constexpr std::int64_t kMaxFrames = 1'000'000'000;
+constexpr std::int64_t kDragFrames = 10;  // a drag between objects unless the script says
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -144,6 +145,8 @@ private:
     }
 
     std::string Wait();
+    std::string Drag();
+    std::string DragPaths();
     std::string Touch();
     std::string Stick();
 
@@ -167,6 +170,59 @@ std::string LineParser::Wait() {
     std::string error;
     if (!Frames(w, 0, cmd_.frames, error)) return error;
     cmd_.kind = Kind::Wait;
+    return {};
+}
+
+std::string LineParser::Drag() {
+    // Between pixels when it starts with a number, otherwise between objects.
+    if (args() >= 1 && Number(arg(0)) && AfterName().find('"') == std::string_view::npos) {
+        if (args() != 5) return WrongCount("drag X1 Y1 X2 Y2 N");
+        cmd_.kind = Kind::Drag;
+        std::string error;
+        if (!Numbers(0, 2, &cmd_.a.x, error) || !Numbers(2, 2, &cmd_.b.x, error)) return error;
+        return Frames(arg(4), 1, cmd_.frames, error) ? std::string() : error;
+    }
+    return DragPaths();
+}
+
+// drag PATH PATH [N]: each path in double quotes when it holds a space.
+std::string LineParser::DragPaths() {
+    std::vector<std::string> parts;
+    std::string_view rest = AfterName();
+    for (std::size_t i = 0; i < rest.size();) {
+        if (IsSpace(rest[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = 0;
+        if (rest[i] == '"') {
+            end = rest.find('"', i + 1);
+            if (end == std::string_view::npos) return "drag: unbalanced quote in path";
+            parts.emplace_back(rest.substr(i + 1, end - i - 1));
+            i = end + 1;
+            if (i < rest.size() && !IsSpace(rest[i])) return "drag: a quoted path must be followed by a space";
+            continue;
+        }
+        end = i;
+        while (end < rest.size() && !IsSpace(rest[end])) ++end;
+        parts.emplace_back(rest.substr(i, end - i));
+        if (parts.back().find('"') != std::string::npos) return "drag: unbalanced quote in path";
+        i = end;
+    }
+    cmd_.frames = kDragFrames;
+    std::string error;
+    if (parts.size() == 3) {
+        if (!Frames(parts[2], 1, cmd_.frames, error)) return error;
+        parts.pop_back();
+    }
+    if (parts.size() != 2)
+        return "drag: expected 'drag X1 Y1 X2 Y2 N' or 'drag PATH PATH [N]' (a path with spaces in double quotes), got " +
+               std::to_string(parts.size()) + (parts.size() == 1 ? " argument" : " arguments");
+    for (const std::string& p : parts)
+        if (p.empty()) return "drag: missing the object's path";
+    cmd_.kind = Kind::DragPath;
+    cmd_.text = std::move(parts[0]);
+    cmd_.target = std::move(parts[1]);
     return {};
 }
 
@@ -240,11 +296,7 @@ std::string LineParser::Parse() {
         cmd_.kind = Kind::Click;
         return Path(AfterName(), cmd_.text, error) ? std::string() : error;
     }
-    if (n == "drag") {
-        if (auto e = fixed(Kind::Drag, 5, "drag X1 Y1 X2 Y2 N"); !e.empty()) return e;
-        if (!Numbers(0, 2, &cmd_.a.x, error) || !Numbers(2, 2, &cmd_.b.x, error)) return error;
-        return Frames(arg(4), 1, cmd_.frames, error) ? std::string() : error;
-    }
+    if (n == "drag") return Drag();
     if (n == "touch") return Touch();
     if (n == "scroll") {
         if (auto e = fixed(Kind::Scroll, 1, "scroll DY"); !e.empty()) return e;
@@ -292,6 +344,7 @@ std::string ScriptCommand::Describe() const {
         case Kind::TapPath: return "tap " + text;
         case Kind::Drag:
             return "drag " + Num(a.x) + " " + Num(a.y) + " " + Num(b.x) + " " + Num(b.y) + " " + std::to_string(frames);
+        case Kind::DragPath: return "drag \"" + text + "\" \"" + target + "\" " + std::to_string(frames);
         case Kind::TouchDown: return "touch down " + std::to_string(id) + " " + Num(a.x) + " " + Num(a.y);
         case Kind::TouchMove: return "touch move " + std::to_string(id) + " " + Num(a.x) + " " + Num(a.y);
         case Kind::TouchUp: return "touch up " + std::to_string(id);
@@ -381,7 +434,8 @@ bool ScheduleScript(const InputScript& script, double dt, ScriptTimeline& out, s
             case Kind::TapPath:
             case Kind::Click:
             case Kind::Right: reach(ran + 2); break;
-            case Kind::Drag: reach(ran + cmd.frames + 2); break;
+            case Kind::Drag:
+            case Kind::DragPath: reach(ran + cmd.frames + 2); break;
             default: reach(ran + 1); break;
         }
         out.commands.push_back({ran + 1, cmd});

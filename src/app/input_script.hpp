@@ -22,6 +22,7 @@ struct ScriptCommand {
         Click,         // text (path)
         TapPath,       // text (path): the same as Click
         Drag,          // a to b over frames
+        DragPath,      // text (path) to target (path) over frames
         TouchDown,     // id, a
         TouchMove,     // id, a
         TouchUp,       // id
@@ -47,6 +48,7 @@ struct ScriptCommand {
     engine::Vec3 tilt{0, 0, 0};
     bool on = false;
     std::string text;
+    std::string target;  // the second path of a drag between objects
 
     std::string Describe() const;  // the command as written, normalised: "tap 10 20"
 };

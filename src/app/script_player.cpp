@@ -11,6 +11,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scenefile/state_dump.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace app {
 
@@ -90,14 +91,8 @@ void ScriptPlayer::Carry(const ScriptCommand& cmd, std::int64_t f) {
             break;
         case Kind::Click:
         case Kind::TapPath: Click(cmd, f); break;
-        case Kind::Drag:
-            input_.Queue(f, Mouse(EventKind::MouseDown, 0, cmd.a));
-            for (std::int64_t k = 1; k <= cmd.frames; ++k) {
-                float t = static_cast<float>(k) / static_cast<float>(cmd.frames);
-                input_.Queue(f + k, Mouse(EventKind::MouseMove, 0, cmd.a + (cmd.b - cmd.a) * t));
-            }
-            input_.Queue(f + cmd.frames + 1, Mouse(EventKind::MouseUp, 0));
-            break;
+        case Kind::Drag: QueueDrag(f, cmd.a, cmd.b, cmd.frames); break;
+        case Kind::DragPath: DragPath(cmd, f); break;
         case Kind::TouchDown: input_.Queue(f, Touch(EventKind::TouchDown, cmd.id, cmd.a)); break;
         case Kind::TouchMove: input_.Queue(f, Touch(EventKind::TouchMove, cmd.id, cmd.a)); break;
         case Kind::TouchUp: input_.Queue(f, Touch(EventKind::TouchUp, cmd.id)); break;
@@ -173,6 +168,61 @@ bool ScriptPlayer::TapReaches(engine::GameObject& object, engine::Vec2 point, st
         return false;
     }
     return true;
+}
+
+// A press on a UI element reaches it when the topmost raycast target at the point is the
+// element or inside it; a press on a 3D object as a tap does.
+bool ScriptPlayer::PressReaches(engine::GameObject& object, engine::Vec2 point, std::string& problem) {
+    if (!object.rect) return TapReaches(object, point, problem);
+    engine::UiSystem* ui = engine::UiSystem::Of(engine_);
+    if (!ui) return true;
+    engine::GameObject* hit = ui->Raycast(point);
+    if (hit && hit->transform().IsChildOf(object.transform())) return true;
+    char where[64];
+    std::snprintf(where, sizeof where, "(%.1f, %.1f)", static_cast<double>(point.x), static_cast<double>(point.y));
+    problem = hit ? std::string("a press at ") + where + " lands on '" + hit->path() + "' first"
+                  : std::string("a press at ") + where + " reaches no raycast target";
+    return false;
+}
+
+void ScriptPlayer::QueueDrag(std::int64_t f, engine::Vec2 from, engine::Vec2 to, std::int64_t frames) {
+    input_.Queue(f, Mouse(EventKind::MouseDown, 0, from));
+    for (std::int64_t k = 1; k <= frames; ++k) {
+        float t = static_cast<float>(k) / static_cast<float>(frames);
+        input_.Queue(f + k, Mouse(EventKind::MouseMove, 0, from + (to - from) * t));
+    }
+    input_.Queue(f + frames + 1, Mouse(EventKind::MouseUp, 0));
+}
+
+// Presses where a click on the first object would land and lets go over the second:
+// the centre of a UI element's rectangle, or a 3D object's point. The press must reach
+// the first object (nothing else on top of it); the release point over a UI element is
+// its centre whatever covers it then (the dragged object itself, usually), while a 3D
+// object must be the first collider there.
+void ScriptPlayer::DragPath(const ScriptCommand& cmd, std::int64_t f) {
+    engine::Scene& scene = engine_.scene();
+    engine::GameObject* from = scene.FindByPath(cmd.text);
+    engine::GameObject* to = scene.FindByPath(cmd.target);
+    auto missing = [&](const std::string& path) {
+        Fail(cmd, "no object has the path '" + path + "' in scene '" + scene.name() + "'");
+    };
+    if (!from) return missing(cmd.text);
+    if (!to) return missing(cmd.target);
+    std::string problem;
+    std::optional<engine::Vec2> start = engine::ScreenPointOf(engine_, *from, problem);
+    if (!start) return Fail(cmd, "'" + cmd.text + "': " + problem);
+    if (!PressReaches(*from, *start, problem)) return Fail(cmd, "'" + cmd.text + "': " + problem);
+    std::optional<engine::Vec2> end;
+    if (!to->activeInHierarchy()) return Fail(cmd, "'" + cmd.target + "': the object is not active");
+    if (to->rect) {
+        end = engine::UiScreenCentre(engine_, *to);
+        if (!end) return Fail(cmd, "'" + cmd.target + "': the UI element is not inside a canvas");
+    } else {
+        end = engine::ScreenPointOf(engine_, *to, problem);
+        if (!end) return Fail(cmd, "'" + cmd.target + "': " + problem);
+        if (!TapReaches(*to, *end, problem)) return Fail(cmd, "'" + cmd.target + "': " + problem);
+    }
+    QueueDrag(f, *start, *end, cmd.frames);
 }
 
 void ScriptPlayer::Stick(const ScriptCommand& cmd) {

@@ -54,9 +54,12 @@ private:
     void BeforeFrame(std::int64_t frame);
     void Carry(const ScriptCommand& cmd, std::int64_t frame);
     void Click(const ScriptCommand& cmd, std::int64_t frame);
+    void DragPath(const ScriptCommand& cmd, std::int64_t frame);
+    void QueueDrag(std::int64_t frame, engine::Vec2 from, engine::Vec2 to, std::int64_t frames);
     void Stick(const ScriptCommand& cmd);
     void Fail(const ScriptCommand& cmd, const std::string& problem);
     bool TapReaches(engine::GameObject& object, engine::Vec2 point, std::string& problem);
+    bool PressReaches(engine::GameObject& object, engine::Vec2 point, std::string& problem);
 
     engine::Engine& engine_;
     ScriptTimeline timeline_;

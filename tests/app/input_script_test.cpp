@@ -48,6 +48,33 @@ TEST(InputScriptParse, PathsKeepSpacesAndMayBeQuoted) {
     EXPECT_EQ(Parse("stick Big release\n").commands[0].kind, ScriptCommand::Kind::StickRelease);
 }
 
+TEST(InputScriptParse, DragBetweenObjectsTakesTwoPathsAndMaybeFrames) {
+    struct Case {
+        const char* line;
+        const char* from;
+        const char* to;
+        std::int64_t frames;
+    };
+    const Case cases[] = {
+        {"drag Canvas/Apple Canvas/Basket", "Canvas/Apple", "Canvas/Basket", 10},
+        {"drag Canvas/Apple Canvas/Basket 4", "Canvas/Apple", "Canvas/Basket", 4},
+        {"drag \"Canvas/Level 1/Apple\" \"Canvas/Level 1/Red basket\" 6", "Canvas/Level 1/Apple",
+         "Canvas/Level 1/Red basket", 6},
+        {"drag \"A #1\"   B # a comment", "A #1", "B", 10},
+        {"drag \"7\" \"8\"", "7", "8", 10},
+    };
+    for (const Case& c : cases) {
+        InputScript s = Parse(c.line);
+        ASSERT_EQ(s.commands.size(), 1u) << c.line;
+        const ScriptCommand& cmd = s.commands[0];
+        EXPECT_EQ(cmd.kind, ScriptCommand::Kind::DragPath) << c.line;
+        EXPECT_EQ(cmd.text, c.from) << c.line;
+        EXPECT_EQ(cmd.target, c.to) << c.line;
+        EXPECT_EQ(cmd.frames, c.frames) << c.line;
+    }
+    EXPECT_EQ(Parse("drag \"A B\" C 3").commands[0].Describe(), "drag \"A B\" \"C\" 3");
+}
+
 TEST(InputScriptParse, CommentsAndLineNumbers) {
     InputScript s = Parse("# start\n\ntap 1 1 # first\n\r\n  wait 2\t\r\nlog a#b\n");
     ASSERT_EQ(s.commands.size(), 3u);
@@ -90,6 +117,15 @@ TEST(InputScriptParse, BadLinesSayWhereAndWhat) {
         {"click \"A/B", "input.txt:1: click: unbalanced quote in path"},
         {"drag 0 0 10 10", "input.txt:1: drag: expected 'drag X1 Y1 X2 Y2 N', got 4 arguments"},
         {"drag 0 0 10 10 0", "input.txt:1: drag: expected a whole number of frames from 1 to 1000000000, got '0'"},
+        {"drag A", "input.txt:1: drag: expected 'drag X1 Y1 X2 Y2 N' or 'drag PATH PATH [N]' (a path with spaces in "
+                   "double quotes), got 1 argument"},
+        {"drag Canvas/Level 1/Apple Canvas/Basket",
+         "input.txt:1: drag: expected 'drag X1 Y1 X2 Y2 N' or 'drag PATH PATH [N]' (a path with spaces in double "
+         "quotes), got 3 arguments"},
+        {"drag \"A B C", "input.txt:1: drag: unbalanced quote in path"},
+        {"drag \"A\"B C", "input.txt:1: drag: a quoted path must be followed by a space"},
+        {"drag A B 0", "input.txt:1: drag: expected a whole number of frames from 1 to 1000000000, got '0'"},
+        {"drag \"\" B", "input.txt:1: drag: missing the object's path"},
         {"touch press 0 1 1", "input.txt:1: touch: 'press' is not down, move or up"},
         {"touch up 0 1 1", "input.txt:1: touch: expected 'touch up ID', got 4 arguments"},
         {"touch down 0 1", "input.txt:1: touch: expected 'touch down ID X Y', got 3 arguments"},
@@ -138,7 +174,7 @@ struct LastFrameCase {
 TEST(InputScriptSchedule, LastFrameCoversWhatCommandsReach) {
     const LastFrameCase cases[] = {
         {"", 0},        {"wait 10", 10},       {"dump", 0},    {"log x", 0},     {"key Cancel", 1},
-        {"tap 1 1", 2}, {"right", 2},          {"click A", 2}, {"drag 0 0 1 1 4", 6}, {"at 5", 5},
+        {"tap 1 1", 2}, {"right", 2},          {"click A", 2}, {"drag 0 0 1 1 4", 6}, {"drag A B 4", 6}, {"drag A B", 12}, {"at 5", 5},
         {"at 5\nup", 6}, {"drag 0 0 1 1 4\nwait 9", 9},
     };
     for (const LastFrameCase& c : cases) {

@@ -160,6 +160,30 @@ TEST_F(ScriptPlayerTest, ResolverProblemsAreReported) {
     EXPECT_THAT(Errors(), ElementsAre("click Canvas/Play: the button is covered (test.txt:1)"));
 }
 
+TEST_F(ScriptPlayerTest, DragBetweenObjectsPressesAtTheFirstAndLetsGoAtTheSecond) {
+    engine::ScreenPointResolvers::Global().Add("test", [](engine::Engine&, engine::GameObject& o, std::string&) {
+        if (o.name() == "From") return std::optional<engine::Vec2>(engine::Vec2(100, 200));
+        if (o.name() == "To") return std::optional<engine::Vec2>(engine::Vec2(400, 500));
+        return std::optional<engine::Vec2>();
+    });
+    engine.scene().CreateObject("From");
+    engine.scene().CreateObject("To");
+    std::vector<std::string> log = Play("drag From To 3\n");
+    engine::ScreenPointResolvers::Global().Remove("test");
+    EXPECT_THAT(log, ElementsAre("1: down0 held0 pos(100,200)", "2: held0 pos(200,300)", "3: held0 pos(300,400)",
+                                 "4: held0 pos(400,500)", "5: up0 pos(400,500)", "6: pos(400,500)"));
+    EXPECT_TRUE(Errors().empty()) << Joined(Errors());
+}
+
+TEST_F(ScriptPlayerTest, DragBetweenObjectsNamesWhatCannotBeReached) {
+    Play("drag Nowhere Canvas/Play\ndrag Probe Gone\ndrag Canvas/Play Probe\n");
+    EXPECT_THAT(Errors(),
+                ElementsAre("drag Nowhere -> Canvas/Play: no object has the path 'Nowhere' in scene 'Test' (test.txt:1)",
+                            "drag Probe -> Gone: no object has the path 'Gone' in scene 'Test' (test.txt:2)",
+                            HasSubstr("drag Canvas/Play -> Probe: 'Canvas/Play': the object is a UI element")));
+    EXPECT_EQ(player->failures(), 3);
+}
+
 TEST_F(ScriptPlayerTest, StickWithoutADriverIsAnError) {
     Play("stick Canvas/Play 0.5 -1\nstick Canvas/Play release\nstick Nowhere 0 0\n");
     EXPECT_THAT(Errors(), ElementsAre("stick Canvas/Play: the object has no on-screen stick (test.txt:1)",

@@ -169,6 +169,30 @@ TEST_F(StateDumpTest, ObjectsComeDepthFirstInSceneOrder) {
     EXPECT_THAT(paths, ::testing::ElementsAre("A", "A/B", "A/B/C", "A/D", "E"));
 }
 
+TEST_F(StateDumpTest, UiRectanglesShowTheirLayoutSizeAndTurn) {
+    Load([](engine::Scene& s) {
+        engine::GameObject& line = s.CreateObject("Line");
+        engine::RectLayout r;
+        r.anchorMin = {0, 1};
+        r.anchorMax = {1, 1};
+        r.pivot = {0, 0.5f};
+        r.anchoredPosition = {12.5f, -3};
+        r.sizeDelta = {250.0000001f, 8};
+        line.rect = r;
+        line.transform().SetLocalEulerAngles({0, 0, -30});
+        s.CreateObject("Plain");
+    });
+    OrderedJson dump = StateDump().Capture(engine);
+    const OrderedJson& line = dump["objects"][0];
+    EXPECT_EQ(line["rect"].dump(), R"({"anchorMin":[0,1],"anchorMax":[1,1],"pivot":[0,0.5],)"
+                                   R"("anchoredPosition":[12.5,-3],"sizeDelta":[250,8],"rotation":[0,0,330]})");
+    std::vector<std::string> keys;
+    for (auto it = line.begin(); it != line.end(); ++it) keys.push_back(it.key());
+    EXPECT_THAT(keys, ::testing::ElementsAre("path", "active", "activeInHierarchy", "tag", "layer", "position",
+                                             "rotation", "scale", "rect", "components"));
+    EXPECT_FALSE(dump["objects"][1].contains("rect"));
+}
+
 TEST(StateDumpRounding, NumbersReadStably) {
     struct Case {
         double in;

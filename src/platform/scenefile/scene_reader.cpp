@@ -139,6 +139,7 @@ private:
     void ReadComponent(const Json& entry, const std::string& ptr, GameObject& o, Scope& scope,
                        std::vector<PendingComponent>& pending);
     void ReadFields(const PendingComponent& p);
+    void CheckComponent(const PendingComponent& p);
 
     GameObject* Template(const std::string& name, FieldError& e);
     TemplateUnit* OpenTemplateFile(const std::string& name, FieldError& e);
@@ -498,7 +499,25 @@ void SceneReader::Impl::Read(const Json& doc, const std::string& file, std::stri
         Template(n, ignored);
     }
 
+    const std::size_t before = problems_.size();
     for (const PendingComponent& p : pending) ReadFields(p);
+    // Rules across objects are checked only on a scene that read cleanly.
+    if (problems_.size() == before)
+        for (const PendingComponent& p : pending) CheckComponent(p);
+}
+
+void SceneReader::Impl::CheckComponent(const PendingComponent& p) {
+    if (p.component->gameObject().isTemplate()) return;
+    std::vector<std::string> found;
+    for (const TypeInfo* t = p.type; t; t = t->base) {
+        if (!t->check) continue;
+        try {
+            t->check(*p.component, found);
+        } catch (const std::exception& ex) {
+            found.push_back(std::string("checking the component failed: ") + Printable(ex.what(), 200));
+        }
+    }
+    for (std::string& message : found) Problem(p.scope->file, p.pointer, std::move(message));
 }
 
 GameObject* SceneReader::Impl::ReadObject(const Json& j, const std::string& ptr, Scope& scope, Transform* parent,

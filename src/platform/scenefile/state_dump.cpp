@@ -66,6 +66,22 @@ private:
 
 OrderedJson Vec3Json(Vec3 v) { return OrderedJson::array({v.x, v.y, v.z}); }
 
+OrderedJson Vec2Json(Vec2 v) { return OrderedJson::array({v.x, v.y}); }
+
+// A UI rectangle: its layout, and its own turn (lines are rectangles stretched and turned).
+OrderedJson RectJson(const RectLayout& r, const Transform& t) {
+    OrderedJson out = OrderedJson::object();
+    out["anchorMin"] = Vec2Json(r.anchorMin);
+    out["anchorMax"] = Vec2Json(r.anchorMax);
+    out["pivot"] = Vec2Json(r.pivot);
+    out["anchoredPosition"] = Vec2Json(r.anchoredPosition);
+    out["sizeDelta"] = Vec2Json(r.sizeDelta);
+    StateDump::RoundNumbers(out);
+    out["rotation"] = Vec3Json(t.localEulerAngles());
+    StateDump::RoundNumbers(out["rotation"], true);
+    return out;
+}
+
 OrderedJson ComponentJson(const Component& c, DumpPaths& paths) {
     OrderedJson out = OrderedJson::object();
     const TypeInfo* type = TypeRegistry::Global().Of(c);
@@ -95,6 +111,7 @@ OrderedJson ObjectJson(const GameObject& o, DumpPaths& paths) {
     StateDump::RoundNumbers(out["position"]);
     StateDump::RoundNumbers(out["rotation"], true);
     StateDump::RoundNumbers(out["scale"]);
+    if (o.rect) out["rect"] = RectJson(*o.rect, t);
     OrderedJson components = OrderedJson::array();
     for (const auto& c : o.components())
         if (!c->isRemoved()) components.push_back(ComponentJson(*c, paths));

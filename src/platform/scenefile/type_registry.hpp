@@ -103,6 +103,9 @@ public:
     void Put(FieldInfo field);
     void Put(OperationInfo operation);
     std::function<bool(const Component&)> isInstance;
+    // Rules that look past the component's own fields (its place in the scene, what its
+    // references point at), checked once a scene file is read; each problem is a message.
+    std::function<void(const Component&, std::vector<std::string>& problems)> check;
 
     // Rules over several fields, checked once a scene file has set them all: a message
     // refuses the component, located at `field`.
@@ -464,6 +467,13 @@ public:
     }
     template <class A>
     TypeBuilder& Op(std::string name, void (T::*fn)(A));
+
+    TypeBuilder& Check(void (*fn)(const T&, std::vector<std::string>& problems)) {
+        info_.check = [fn](const Component& c, std::vector<std::string>& problems) {
+            fn(static_cast<const T&>(c), problems);
+        };
+        return *this;
+    }
 
     TypeInfo& info() { return info_; }
 

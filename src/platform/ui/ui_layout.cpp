@@ -211,6 +211,18 @@ std::optional<Vec2> UiLayout::ScreenToLocal(Engine& engine, const GameObject& ob
     return Vec2(local.x, local.y);
 }
 
+std::optional<Vec3> UiLayout::PivotAt(Engine& engine, const GameObject& object, Vec2 anchoredPosition) const {
+    const Transform* parent = object.transform().parent();
+    if (!object.rect || !parent) return std::nullopt;
+    auto placed = Place(engine, parent->gameObject());
+    if (!placed) return std::nullopt;
+    const auto& [m, parentRect] = *placed;
+    RectLayout layout = *object.rect;
+    layout.anchoredPosition = anchoredPosition;
+    Vec2 local = PlaceRect(parentRect, layout).pivotPosition;
+    return Vec3(m * Vec4(local, object.transform().localPosition().z, 1));
+}
+
 void UiLayout::VisitCanvas(Engine& engine, GameObject& canvasObject, bool includeInactive,
                            const Visitor& visit) const {
     const Canvas* canvas = canvasObject.GetComponent<Canvas>();

@@ -44,6 +44,9 @@ public:
     std::optional<UiRect> ScreenRect(Engine& engine, const GameObject& object) const;
     // A screen point in the object's own space (relative to its pivot).
     std::optional<Vec2> ScreenToLocal(Engine& engine, const GameObject& object, Vec2 screen) const;
+    // Where the object's pivot stands on the screen when its anchoredPosition is the
+    // given one (a home point that outlasts moves of the transform and screen changes).
+    std::optional<Vec3> PivotAt(Engine& engine, const GameObject& object, Vec2 anchoredPosition) const;
 
     // Visits the subtree of a root canvas depth-first in drawing order with each
     // placed object's local-to-screen transform and rectangle. Inactive objects are

@@ -314,6 +314,18 @@ std::optional<Vec2> UiScreenCentre(Engine& engine, const GameObject& object) {
     return rect->centre();
 }
 
+std::optional<Vec3> UiPivotAt(Engine& engine, const GameObject& object, Vec2 anchoredPosition) {
+    if (UiSystem* ui = UiSystem::Of(engine)) return ui->layout().PivotAt(engine, object, anchoredPosition);
+    return UiLayout().PivotAt(engine, object, anchoredPosition);
+}
+
+std::optional<float> UiPixelsPerUnit(Engine& engine, const GameObject& object) {
+    UiSystem* ui = UiSystem::Of(engine);
+    auto m = ui ? ui->layout().LocalToScreen(engine, object) : UiLayout().LocalToScreen(engine, object);
+    if (!m) return std::nullopt;
+    return glm::length(Vec3((*m)[0]));
+}
+
 bool IsPointerOverUI(Engine& engine, int pointerId) {
     const UiSystem* ui = UiSystem::Of(engine);
     return ui && ui->IsPointerOverUI(pointerId);

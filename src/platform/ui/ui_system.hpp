@@ -109,6 +109,10 @@ private:
 // The screen rectangle (pixels) of a rect object under a canvas, and its centre.
 std::optional<UiRect> UiScreenRect(Engine& engine, const GameObject& object);
 std::optional<Vec2> UiScreenCentre(Engine& engine, const GameObject& object);
+// Where a rect object's pivot stands on the screen (pixels) at the given anchoredPosition.
+std::optional<Vec3> UiPivotAt(Engine& engine, const GameObject& object, Vec2 anchoredPosition);
+// Screen pixels per canvas unit at a rect object (its transform's scale on the screen).
+std::optional<float> UiPixelsPerUnit(Engine& engine, const GameObject& object);
 // False without a UI service.
 bool IsPointerOverUI(Engine& engine, int pointerId = kMousePointerId);
 

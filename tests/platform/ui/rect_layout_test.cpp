@@ -208,6 +208,43 @@ TEST_F(UiPixelsTest, ACanvasUnderAnotherObjectStillCoversTheScreen) {
     ExpectNear(*UiScreenCentre(engine, card), {550, 970}, "card centre");
 }
 
+// A line: a thin rectangle growing from its left end, stretched and turned about z.
+TEST_F(UiPixelsTest, ATurnedRectangleIsHitOnlyWhereItLies) {
+    GameObject& canvas = CanvasObject();
+    GameObject& line = Panel(canvas, "Line", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {200, 10}));
+    line.transform().SetLocalEulerAngles(Vec3(0, 0, 45));
+    Start();
+    const Vec2 start(540, 960);
+    const Vec2 along = Vec2(std::cos(0.785398f), std::sin(0.785398f));
+    EXPECT_EQ(ui.Raycast(start + along * 150.0f), &line);
+    EXPECT_EQ(ui.Raycast(start + along * 10.0f), &line);
+    EXPECT_EQ(ui.Raycast(start + Vec2(150, 0)), nullptr);   // where it would lie unturned
+    EXPECT_EQ(ui.Raycast(start + along * 210.0f), nullptr);  // beyond its end
+    EXPECT_EQ(ui.Raycast(start - along * 10.0f), nullptr);  // behind its start
+
+    // Turned further, it follows at once.
+    line.transform().SetLocalEulerAngles(Vec3(0, 0, -90));
+    EXPECT_EQ(ui.Raycast(start + Vec2(0, -150)), &line);
+    EXPECT_EQ(ui.Raycast(start + along * 150.0f), nullptr);
+}
+
+TEST_F(UiPixelsTest, AHomePointOutlastsMovesAndScreenChanges) {
+    GameObject& canvas = CanvasObject("Canvas", 0, {540, 960});
+    GameObject& panel = Rect(canvas, "Panel", Box({50, 0}, {400, 400}));
+    GameObject& card = Rect(panel, "Card", Layout({1, 1}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {40, 40}));
+    Start();
+    const Vec2 home = card.rect->anchoredPosition;
+    ExpectNear(Vec2(*UiPivotAt(engine, card, home)), {540 + 2 * (50 + 200 - 20), 960 + 2 * (200 - 20)}, "home");
+
+    card.transform().SetPosition(Vec3(100, 100, 0));  // dragged away
+    Frame();
+    ExpectNear(Vec2(*UiPivotAt(engine, card, home)), {1000, 1320}, "home after the drag");
+    ASSERT_TRUE(screen.SetSize(2160, 3840));
+    ExpectNear(Vec2(*UiPivotAt(engine, card, home)), {1080 + 4 * 230, 1920 + 4 * 180}, "home on a bigger screen");
+    EXPECT_NEAR(*UiPixelsPerUnit(engine, card), 4, 1e-5f);
+    EXPECT_FALSE(UiPivotAt(engine, canvas, {0, 0}));  // a canvas has no parent rectangle
+}
+
 TEST_F(UiPixelsTest, ScreenPointsConvertIntoARectanglesOwnSpace) {
     GameObject& canvas = CanvasObject("Canvas", 0, {540, 960});
     GameObject& card = Rect(canvas, "Card", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {40, 20}));

@@ -1,0 +1,49 @@
+#include "minigames/option.hpp"
+
+#include <string>
+#include <vector>
+
+#include "minigames/quiz.hpp"
+#include "platform/scenefile/type_registration.hpp"
+
+namespace game {
+
+SPROUT_REGISTER_TYPE(Option, engine::Component, "Option");
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& mark, bool shown) {
+    if (engine::GameObject* o = mark.get()) o->SetActive(shown);
+}
+
+void CheckOption(const Option& option, std::vector<std::string>& problems) {
+    if (!option.gameObject().GetComponentInParent<Quiz>())
+        problems.push_back("the option '" + option.gameObject().path() +
+                           "' is not under a Quiz: its answers would reach no quiz");
+}
+
+}  // namespace
+
+void Option::Describe(engine::TypeBuilder<Option>& type) {
+    type.Field("quiz", &Option::quiz)
+        .Field("tick", &Option::tick)
+        .Field("cross", &Option::cross)
+        .Op("Reset", &Option::Reset)
+        .Op("ShowResult", &Option::ShowResult)
+        .Check(&CheckOption);
+}
+
+void Option::Reset() {
+    Show(tick, false);
+    Show(cross, false);
+}
+
+void Option::Prepare() { Reset(); }
+
+void Option::ShowResult(bool result) {
+    Show(tick, result);
+    Show(cross, !result);
+    if (Quiz* q = quiz.get()) q->Select(result);
+}
+
+}  // namespace game

@@ -211,7 +211,7 @@ std::string LineParser::DragPaths() {
     }
     cmd_.frames = kDragFrames;
     std::string error;
-    if (parts.size() == 3) {
+    if (parts.size() == 3 && WholeNumber(parts[2])) {
         if (!Frames(parts[2], 1, cmd_.frames, error)) return error;
         parts.pop_back();
     }

@@ -80,6 +80,11 @@ void Quiz::Reset() {
     onReset.Invoke();
 }
 
+void Quiz::Back() {
+    Prepare();
+    Game::Back();
+}
+
 void Quiz::Select(bool isCorrect) {
     if (isCorrect) ++selected;
     if (selected == correct) Win();

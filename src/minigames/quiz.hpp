@@ -32,6 +32,9 @@ public:
     using Game::Play;
     // Clears the count and the shown options; unlike Game's, shows no other level.
     void Reset() override;
+    // Leaves the level: idle with both canvases closed (which this quiz's Reset leaves
+    // open), then Game's Back.
+    void Back() override;
 
     static void Describe(engine::TypeBuilder<Quiz>& type);
 

@@ -273,6 +273,27 @@ TEST_F(McqTest, ReplayingAWonLevelStartsUnansweredAndIsNotWonUntilAnsweredAgain)
     EXPECT_TRUE(Won());
 }
 
+TEST_F(McqTest, BackLeavesTheLevelForTheMainCanvas) {
+    StartSix();
+    Tap(options[1]->gameObject());
+    quiz->Back();
+    EXPECT_FALSE(quiz->isPlaying);
+    EXPECT_FALSE(g.gameCanvas->activeSelf());
+    EXPECT_FALSE(g.winCanvas->activeSelf());
+    EXPECT_TRUE(v.vizCanvas->activeSelf());
+    EXPECT_EQ(quiz->selected, 0);
+    EXPECT_EQ(Marks(*options[1]), "");
+
+    // From the win canvas too.
+    quiz->Play(1);
+    Tap(options[1]->gameObject());
+    Tap(options[4]->gameObject());
+    ASSERT_TRUE(Won());
+    quiz->Back();
+    EXPECT_FALSE(Won());
+    EXPECT_TRUE(v.vizCanvas->activeSelf());
+}
+
 TEST_F(QuizTest, AQuizWhoseOptionsAreAllWrongIsWonByTheFirstAnswer) {
     std::vector<MCQ*> options;
     StartQuiz(QuizType::MCQ, [&] {

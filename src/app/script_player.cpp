@@ -170,21 +170,6 @@ bool ScriptPlayer::TapReaches(engine::GameObject& object, engine::Vec2 point, st
     return true;
 }
 
-// A press on a UI element reaches it when the topmost raycast target at the point is the
-// element or inside it; a press on a 3D object as a tap does.
-bool ScriptPlayer::PressReaches(engine::GameObject& object, engine::Vec2 point, std::string& problem) {
-    if (!object.rect) return TapReaches(object, point, problem);
-    engine::UiSystem* ui = engine::UiSystem::Of(engine_);
-    if (!ui) return true;
-    engine::GameObject* hit = ui->Raycast(point);
-    if (hit && hit->transform().IsChildOf(object.transform())) return true;
-    char where[64];
-    std::snprintf(where, sizeof where, "(%.1f, %.1f)", static_cast<double>(point.x), static_cast<double>(point.y));
-    problem = hit ? std::string("a press at ") + where + " lands on '" + hit->path() + "' first"
-                  : std::string("a press at ") + where + " reaches no raycast target";
-    return false;
-}
-
 void ScriptPlayer::QueueDrag(std::int64_t f, engine::Vec2 from, engine::Vec2 to, std::int64_t frames) {
     input_.Queue(f, Mouse(EventKind::MouseDown, 0, from));
     for (std::int64_t k = 1; k <= frames; ++k) {
@@ -194,11 +179,9 @@ void ScriptPlayer::QueueDrag(std::int64_t f, engine::Vec2 from, engine::Vec2 to,
     input_.Queue(f + frames + 1, Mouse(EventKind::MouseUp, 0));
 }
 
-// Presses where a click on the first object would land and lets go over the second:
-// the centre of a UI element's rectangle, or a 3D object's point. The press must reach
-// the first object (nothing else on top of it); the release point over a UI element is
-// its centre whatever covers it then (the dragged object itself, usually), while a 3D
-// object must be the first collider there.
+// Presses where a click on the first object would land (so the press must reach it, as a
+// click's does) and lets go over the second: at a UI element's centre whatever covers it
+// (the dragged item, usually), or where a 3D object is the first collider on the ray.
 void ScriptPlayer::DragPath(const ScriptCommand& cmd, std::int64_t f) {
     engine::Scene& scene = engine_.scene();
     engine::GameObject* from = scene.FindByPath(cmd.text);
@@ -211,7 +194,7 @@ void ScriptPlayer::DragPath(const ScriptCommand& cmd, std::int64_t f) {
     std::string problem;
     std::optional<engine::Vec2> start = engine::ScreenPointOf(engine_, *from, problem);
     if (!start) return Fail(cmd, "'" + cmd.text + "': " + problem);
-    if (!PressReaches(*from, *start, problem)) return Fail(cmd, "'" + cmd.text + "': " + problem);
+    if (!from->rect && !TapReaches(*from, *start, problem)) return Fail(cmd, "'" + cmd.text + "': " + problem);
     std::optional<engine::Vec2> end;
     if (!to->activeInHierarchy()) return Fail(cmd, "'" + cmd.target + "': the object is not active");
     if (to->rect) {

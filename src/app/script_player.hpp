@@ -59,7 +59,6 @@ private:
     void Stick(const ScriptCommand& cmd);
     void Fail(const ScriptCommand& cmd, const std::string& problem);
     bool TapReaches(engine::GameObject& object, engine::Vec2 point, std::string& problem);
-    bool PressReaches(engine::GameObject& object, engine::Vec2 point, std::string& problem);
 
     engine::Engine& engine_;
     ScriptTimeline timeline_;

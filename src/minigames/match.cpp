@@ -18,14 +18,12 @@ namespace {
 
 constexpr float kDegreesPerRadian = 57.29578f;
 
-void CheckMatch(const Match& match, std::vector<std::string>& problems) {
-    if (!match.correctOption.get()) return;  // a partner draws nothing
+std::string LineProblem(const Match& match) {
+    if (!match.correctOption.get()) return {};  // a partner draws nothing
     const engine::GameObject* line = match.lineTemplate.get();
-    const std::string self = "the match item '" + match.gameObject().path() + "'";
-    if (!line)
-        problems.push_back(self + " has no lineTemplate to draw its line with");
-    else if (!line->rect)
-        problems.push_back(self + " has a lineTemplate that is not a UI rectangle (it needs a \"rect\")");
+    if (!line) return "the match item has no lineTemplate to draw its line with";
+    if (!line->rect) return "the match item's lineTemplate is not a UI rectangle (it needs a \"rect\")";
+    return {};
 }
 
 }  // namespace
@@ -34,7 +32,7 @@ void Match::Describe(engine::TypeBuilder<Match>& type) {
     type.Field("lineTemplate", &Match::lineTemplate)
         .Field("line", &Match::line)
         .Field("height", &Match::height)
-        .Check(&CheckMatch);
+        .Rule("lineTemplate", &LineProblem);
 }
 
 void Match::Drag() {

@@ -16,10 +16,12 @@ void Show(const engine::Ref<engine::GameObject>& mark, bool shown) {
     if (engine::GameObject* o = mark.get()) o->SetActive(shown);
 }
 
-void CheckOption(const Option& option, std::vector<std::string>& problems) {
-    if (!option.gameObject().GetComponentInParent<Quiz>())
-        problems.push_back("the option '" + option.gameObject().path() +
-                           "' is not under a Quiz: its answers would reach no quiz");
+// Templates are copied elsewhere: their place is judged where they are placed.
+std::string PlaceProblem(const Option& option) {
+    if (option.gameObject().isTemplate()) return {};
+    const Quiz* quiz = option.gameObject().GetComponentInParent<Quiz>();
+    if (!quiz) return "the option is not under a Quiz: its answers would reach no quiz";
+    return quiz->OptionKindProblem(option);
 }
 
 }  // namespace
@@ -30,7 +32,7 @@ void Option::Describe(engine::TypeBuilder<Option>& type) {
         .Field("cross", &Option::cross)
         .Op("Reset", &Option::Reset)
         .Op("ShowResult", &Option::ShowResult)
-        .Check(&CheckOption);
+        .Rule("", &PlaceProblem);
 }
 
 void Option::Reset() {

@@ -16,27 +16,28 @@ SPROUT_REGISTER_TYPE(OptionDraggable, Option, "OptionDraggable");
 
 namespace {
 
-void CheckDraggable(const OptionDraggable& option, std::vector<std::string>& problems) {
+// An item names its place; a place is named by exactly one item of its quiz.
+std::string PartnerProblem(const OptionDraggable& option) {
+    if (option.gameObject().isTemplate()) return {};
     const Quiz* quiz = option.gameObject().GetComponentInParent<Quiz>();
-    if (!quiz) return;  // the Option check says so
-    const std::string self = "the option '" + option.gameObject().path() + "'";
+    if (!quiz) return {};  // the Option rule says so
     if (const OptionDraggable* partner = option.correctOption.get()) {
-        if (partner == &option)
-            problems.push_back(self + " is its own correctOption");
-        else if (partner->gameObject().GetComponentInParent<Quiz>() != quiz)
-            problems.push_back(self + " has its correctOption '" + partner->gameObject().path() +
-                               "' outside its quiz '" + quiz->gameObject().path() + "'");
-        return;
+        if (partner == &option) return "the option is its own correctOption";
+        if (partner->gameObject().GetComponentInParent<Quiz>() != quiz)
+            return "the option's correctOption '" + partner->gameObject().path() + "' is outside its quiz '" +
+                   quiz->gameObject().path() + "'";
+        return {};
     }
     int items = 0;
     for (const OptionDraggable* other : quiz->gameObject().GetComponentsInChildren<OptionDraggable>(true))
         if (other->correctOption.get() == &option) ++items;
     if (items == 0)
-        problems.push_back(self + " has no correctOption and is no item's correctOption: it can neither be dragged nor "
-                                  "be dropped on");
-    else if (items > 1)
-        problems.push_back(self + " is the correctOption of " + std::to_string(items) +
-                           " items; a place belongs to exactly one item");
+        return "the option has no correctOption and is no item's correctOption: it can neither be dragged nor be "
+               "dropped on";
+    if (items > 1)
+        return "the option is the correctOption of " + std::to_string(items) +
+               " items; a place belongs to exactly one item";
+    return {};
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ void OptionDraggable::Describe(engine::TypeBuilder<OptionDraggable>& type) {
         .Field("drag", &OptionDraggable::drag)
         .Op("StartDrag", &OptionDraggable::StartDrag)
         .Op("StopDrag", &OptionDraggable::StopDrag)
-        .Check(&CheckDraggable);
+        .Rule("correctOption", &PartnerProblem);
 }
 
 void OptionDraggable::OnCreate() {

@@ -22,20 +22,14 @@ std::string TypeNameOf(const engine::Component& c) {
     return t ? t->name : "unregistered";
 }
 
-void CheckQuiz(const Quiz& quiz, std::vector<std::string>& problems) {
-    const std::string where = "Quiz on '" + quiz.gameObject().path() + "' (" + KindName(quiz.quizType) + "): ";
-    bool drawsLines = false;
-    for (const Option* o : quiz.gameObject().GetComponentsInChildren<Option>(true)) {
-        const std::string option = "'" + o->gameObject().path() + "' is an option of type " + TypeNameOf(*o);
-        if (quiz.quizType == QuizType::MCQ && !dynamic_cast<const MCQ*>(o))
-            problems.push_back(where + option + ", but every option of an MCQ quiz is an MCQ");
-        if (quiz.quizType != QuizType::MCQ && !dynamic_cast<const OptionDraggable*>(o))
-            problems.push_back(where + option +
-                               ", but the options of an Arrange or Match quiz are dragged or dropped on (Arrange, Match)");
-        if (auto* m = dynamic_cast<const Match*>(o); m && m->correctOption.get()) drawsLines = true;
-    }
-    if (drawsLines && !quiz.spawn.get())
-        problems.push_back(where + "it has no spawn, the parent its match items draw their lines under");
+// Match items make their lines under spawn.
+std::string SpawnProblem(const Quiz& quiz) {
+    if (quiz.spawn.get()) return {};
+    for (const Match* m : quiz.gameObject().GetComponentsInChildren<Match>(true))
+        if (m->correctOption.get())
+            return "the " + KindName(quiz.quizType) + " quiz has no spawn, the parent its match items ('" +
+                   m->gameObject().path() + "') draw their lines under";
+    return {};
 }
 
 }  // namespace
@@ -47,7 +41,16 @@ void Quiz::Describe(engine::TypeBuilder<Quiz>& type) {
         .Field("correct", &Quiz::correct)
         .Field("selected", &Quiz::selected)
         .Op("Select", &Quiz::Select)
-        .Check(&CheckQuiz);
+        .Rule("spawn", &SpawnProblem);
+}
+
+std::string Quiz::OptionKindProblem(const Option& option) const {
+    const bool fits = quizType == QuizType::MCQ ? dynamic_cast<const MCQ*>(&option) != nullptr
+                                                : dynamic_cast<const OptionDraggable*>(&option) != nullptr;
+    if (fits) return {};
+    return "an option of type " + TypeNameOf(option) + " cannot answer the " + KindName(quizType) + " quiz '" +
+           gameObject().path() + "', whose options are " +
+           (quizType == QuizType::MCQ ? "MCQ" : "dragged or dropped on (Arrange or Match)");
 }
 
 void Quiz::Init() {

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/scenefile/action_list.hpp"
 #include "viz/game.hpp"
 
 namespace game {
+
+class Option;
 
 enum class QuizType : std::int32_t { MCQ = 0, Arrange = 1, Match = 2 };
 inline std::span<const char* const> EnumNames(QuizType) {
@@ -28,6 +31,9 @@ public:
 
     // One answer: a right one counts; either way the quiz is won once the count is full.
     void Select(bool isCorrect);
+    // Why `option` cannot answer this quiz (an MCQ quiz takes MCQ options, the others
+    // draggable ones), or empty.
+    std::string OptionKindProblem(const Option& option) const;
 
     using Game::Play;
     // Clears the count and the shown options; unlike Game's, shows no other level.

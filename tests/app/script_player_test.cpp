@@ -176,11 +176,12 @@ TEST_F(ScriptPlayerTest, DragBetweenObjectsPressesAtTheFirstAndLetsGoAtTheSecond
 }
 
 TEST_F(ScriptPlayerTest, DragBetweenObjectsNamesWhatCannotBeReached) {
-    Play("drag Nowhere Canvas/Play\ndrag Probe Gone\ndrag Canvas/Play Probe\n");
+    Play("drag Nowhere Canvas/Play 4\ndrag Probe Gone 4\ndrag Canvas/Play Probe 4\n");
     EXPECT_THAT(Errors(),
-                ElementsAre("drag Nowhere -> Canvas/Play: no object has the path 'Nowhere' in scene 'Test' (test.txt:1)",
-                            "drag Probe -> Gone: no object has the path 'Gone' in scene 'Test' (test.txt:2)",
-                            HasSubstr("drag Canvas/Play -> Probe: 'Canvas/Play': the object is a UI element")));
+                ElementsAre("drag \"Nowhere\" \"Canvas/Play\" 4: no object has the path 'Nowhere' in scene 'Test' "
+                            "(test.txt:1)",
+                            "drag \"Probe\" \"Gone\" 4: no object has the path 'Gone' in scene 'Test' (test.txt:2)",
+                            HasSubstr("drag \"Canvas/Play\" \"Probe\" 4: 'Canvas/Play': the object is a UI element")));
     EXPECT_EQ(player->failures(), 3);
 }
 
@@ -251,9 +252,12 @@ TEST_F(ClickThroughCameraTest, AClickOnAnObjectWithAColliderMustReachThatCollide
     engine::GameObject& wall = engine.scene().CreateObject("Wall");
     wall.transform().SetLocalPosition({0, 0, 5});
     wall.AddComponent<engine::BoxCollider>().size = {4, 4, 0.5f};
-    Play("click Coin\ntap Coin\n");
-    EXPECT_THAT(Errors(), ElementsAre("click Coin: a tap at (540.0, 960.0) lands on 'Wall' first (test.txt:1)",
-                                      "tap Coin: a tap at (540.0, 960.0) lands on 'Wall' first (test.txt:2)"));
+    Play("click Coin\ntap Coin\ndrag Coin Ahead 2\ndrag Ahead Coin 2\n");
+    EXPECT_THAT(Errors(),
+                ElementsAre("click Coin: a tap at (540.0, 960.0) lands on 'Wall' first (test.txt:1)",
+                            "tap Coin: a tap at (540.0, 960.0) lands on 'Wall' first (test.txt:2)",
+                            "drag \"Coin\" \"Ahead\" 2: 'Coin': a tap at (540.0, 960.0) lands on 'Wall' first (test.txt:3)",
+                            "drag \"Ahead\" \"Coin\" 2: 'Coin': a tap at (540.0, 960.0) lands on 'Wall' first (test.txt:4)"));
     wall.SetActive(false);
     engine.log().ClearCaptured();
     player.reset();  // a player leaving unhooks the input source

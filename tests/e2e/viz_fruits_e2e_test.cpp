@@ -117,6 +117,7 @@ TEST_F(VizFruitsRun, ThePlayerAnswersAllThreeQuizzesFromTheHub) {
     EXPECT_EQ(Marks(coloursWon, kColours + "Strawberry"), "tick");
     EXPECT_TRUE(Shown(coloursWon, "Manager/Canvas/Colours/Colours Win"));
     EXPECT_FALSE(Shown(coloursWon, "Manager/Canvas/Colours/Colours Canvas"));
+    EXPECT_FALSE(Shown(coloursWon, "Manager/Canvas/Colours/Colours Win/Next"));  // its only level
 
     // Baskets: a wrong drop marks the apple and its basket and sends the apple home.
     EXPECT_EQ(TextOf(baskets, "Manager/Canvas/Objective"), "Drag each fruit into the basket of its colour");
@@ -182,10 +183,10 @@ TEST(FruitsCheck, ABrokenQuizSceneIsRefusedWithTheObjectsPaths) {
     sprout_test::Outcome run =
         sprout_test::RunProgram(SPROUT_BINARY, {"--check", "--content", content.string()}, scratch.path());
     EXPECT_EQ(run.code, 1) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "'Canvas/Quiz/Pear' is an option of type Arrange, but every option of an MCQ quiz is "
-                                  "an MCQ"))
+    EXPECT_TRUE(Contains(run.out, "Arrange on 'Canvas/Quiz/Pear': an option of type Arrange cannot answer the MCQ quiz "
+                                  "'Canvas/Quiz'"))
         << run.out;
-    EXPECT_TRUE(Contains(run.out, "the option 'Canvas/Sort/Plum' has no correctOption")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Arrange on 'Canvas/Sort/Plum': the option has no correctOption")) << run.out;
     EXPECT_FALSE(Contains(run.err, "internal error")) << run.err;
 }
 

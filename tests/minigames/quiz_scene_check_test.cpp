@@ -117,43 +117,45 @@ TEST_F(QuizSceneCheckTest, BrokenQuizzesAreRefusedWithTheObjectsPath) {
     const Case cases[] = {
         {"an MCQ quiz holding an arrange option",
          [](json& s) { s[kColoursLevel][1]["components"][1] = {{"type", "Arrange"}}; },
-         "quiz.scene.json:/objects/0/children/0/components/0: Quiz on 'Canvas/Colours' (MCQ): "
-         "'Canvas/Colours/Level/Pear' is an option of type Arrange, but every option of an MCQ quiz is an MCQ"},
+         "quiz.scene.json:/objects/0/children/0/children/0/children/1/components/1: Arrange on "
+         "'Canvas/Colours/Level/Pear': an option of type Arrange cannot answer the MCQ quiz 'Canvas/Colours', whose "
+         "options are MCQ"},
         {"an arrange quiz holding an MCQ option",
          [](json& s) { s[kBasketsLevel].push_back(Option("Stray", {{"type", "MCQ"}}, 300, 0)); },
-         "/objects/0/children/1/components/0: Quiz on 'Canvas/Baskets' (Arrange): 'Canvas/Baskets/Level/Stray' is an "
-         "option of type MCQ"},
+         "/objects/0/children/1/children/0/children/2/components/1: MCQ on 'Canvas/Baskets/Level/Stray': an option "
+         "of type MCQ cannot answer the Arrange quiz 'Canvas/Baskets', whose options are dragged or dropped on"},
         {"a draggable item with no partner that no item names",
          [](json& s) { s[kBasketsLevel][1]["components"][1].erase("correctOption"); },
-         "the option 'Canvas/Baskets/Level/Basket' has no correctOption and is no item's correctOption"},
+         "/objects/0/children/1/children/0/children/0/components/1/correctOption: Arrange on "
+         "'Canvas/Baskets/Level/Basket': the option has no correctOption and is no item's correctOption"},
         {"an item that is its own partner",
          [](json& s) { s[kBasketsLevel][1]["components"][1]["correctOption"]["ref"] = "Canvas/Baskets/Level/Plum"; },
-         "the option 'Canvas/Baskets/Level/Plum' is its own correctOption"},
+         "Arrange on 'Canvas/Baskets/Level/Plum': the option is its own correctOption"},
         {"a partner under another quiz",
          [](json& s) {
              s[kNamesLevel][1]["components"][1]["correctOption"] = {{"ref", "Canvas/Baskets/Level/Basket"},
                                                                     {"component", "Arrange"}};
          },
-         "the option 'Canvas/Names/Level/Kiwi' has its correctOption 'Canvas/Baskets/Level/Basket' outside its quiz "
-         "'Canvas/Names'"},
+         "Match on 'Canvas/Names/Level/Kiwi': the option's correctOption 'Canvas/Baskets/Level/Basket' is outside its "
+         "quiz 'Canvas/Names'"},
         {"a place named by two items",
          [](json& s) {
              json second = s[kBasketsLevel][1];
              second["name"] = "Fig";
              s[kBasketsLevel].push_back(second);
          },
-         "the option 'Canvas/Baskets/Level/Basket' is the correctOption of 2 items"},
+         "Arrange on 'Canvas/Baskets/Level/Basket': the option is the correctOption of 2 items"},
         {"a match item without a line template",
          [](json& s) { s[kNamesLevel][1]["components"][1].erase("lineTemplate"); },
-         "the match item 'Canvas/Names/Level/Kiwi' has no lineTemplate"},
+         "/components/1/lineTemplate: Match on 'Canvas/Names/Level/Kiwi': the match item has no lineTemplate"},
         {"a match quiz without spawn",
          [](json& s) { s["objects"][0]["children"][2]["components"][0].erase("spawn"); },
-         "Quiz on 'Canvas/Names' (Match): it has no spawn"},
+         "/objects/0/children/2/components/0/spawn: Quiz on 'Canvas/Names': the Match quiz has no spawn"},
         {"an option under no quiz",
          [](json& s) {
              s["objects"][0]["children"].push_back(Option("Loose", {{"type", "MCQ"}, {"isCorrect", true}}, 0, 300));
          },
-         "/objects/0/children/3/components/1: the option 'Canvas/Loose' is not under a Quiz"},
+         "/objects/0/children/3/components/1: MCQ on 'Canvas/Loose': the option is not under a Quiz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

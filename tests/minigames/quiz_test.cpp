@@ -230,7 +230,7 @@ TEST_F(McqTest, AllWrongThenAllRightWinsExactlyOnTheLastRightOne) {
     Tap(options[1]->gameObject());
     EXPECT_TRUE(Won());
     EXPECT_FALSE(quiz->isPlaying);
-    EXPECT_EQ(g.winText->text, "Proceed to level: 2");
+    EXPECT_FALSE(g.winText->enabled);  // the quiz's only level: nowhere to proceed
 }
 
 TEST_F(McqTest, MissingMarksAreSimplyNotShown) {

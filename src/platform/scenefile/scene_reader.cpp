@@ -139,7 +139,7 @@ private:
     void ReadComponent(const Json& entry, const std::string& ptr, GameObject& o, Scope& scope,
                        std::vector<PendingComponent>& pending);
     void ReadFields(const PendingComponent& p);
-    void CheckComponent(const PendingComponent& p);
+    void CheckRules(const PendingComponent& p);
 
     GameObject* Template(const std::string& name, FieldError& e);
     TemplateUnit* OpenTemplateFile(const std::string& name, FieldError& e);
@@ -441,6 +441,7 @@ std::vector<std::string_view> TypeNames() {
 }  // namespace
 
 void SceneReader::Impl::Read(const Json& doc, const std::string& file, std::string_view expectedName) {
+    const std::size_t before = problems_.size();
     if (!doc.is_object()) {
         Problem(file, "", "a scene file holds one JSON object, got " + Describe(doc));
         return;
@@ -499,25 +500,26 @@ void SceneReader::Impl::Read(const Json& doc, const std::string& file, std::stri
         Template(n, ignored);
     }
 
-    const std::size_t before = problems_.size();
     for (const PendingComponent& p : pending) ReadFields(p);
-    // Rules across objects are checked only on a scene that read cleanly.
+    // Rules may look at other objects, so they wait for a file whose fields all read
+    // cleanly: a field that failed would only show again as a broken rule elsewhere.
     if (problems_.size() == before)
-        for (const PendingComponent& p : pending) CheckComponent(p);
+        for (const PendingComponent& p : pending) CheckRules(p);
 }
 
-void SceneReader::Impl::CheckComponent(const PendingComponent& p) {
-    if (p.component->gameObject().isTemplate()) return;
-    std::vector<std::string> found;
-    for (const TypeInfo* t = p.type; t; t = t->base) {
-        if (!t->check) continue;
-        try {
-            t->check(*p.component, found);
-        } catch (const std::exception& ex) {
-            found.push_back(std::string("checking the component failed: ") + Printable(ex.what(), 200));
+void SceneReader::Impl::CheckRules(const PendingComponent& p) {
+    for (const TypeInfo* t = p.type; t; t = t->base)
+        for (const TypeInfo::Rule& rule : t->rules) {
+            std::string message;
+            try {
+                message = rule.check(*p.component);
+            } catch (const std::exception& ex) {
+                message = std::string("checking the component failed: ") + Printable(ex.what(), 200);
+            }
+            if (message.empty()) continue;
+            Problem(p.scope->file, rule.field.empty() ? p.pointer : PointerKey(p.pointer, rule.field),
+                    p.type->name + " on " + Quoted(p.component->gameObject().path()) + ": " + message);
         }
-    }
-    for (std::string& message : found) Problem(p.scope->file, p.pointer, std::move(message));
 }
 
 GameObject* SceneReader::Impl::ReadObject(const Json& j, const std::string& ptr, Scope& scope, Transform* parent,
@@ -738,13 +740,6 @@ void SceneReader::Impl::ReadFields(const PendingComponent& p) {
         if (!ok) Problem(file, where + e.where, e.message.empty() ? "expected " + f.typeName : e.message);
         for (const FieldError& x : ctx.extra) Problem(file, where + x.where, x.message);
     }
-    for (const TypeInfo* t = p.type; t; t = t->base)
-        for (const TypeInfo::Rule& rule : t->rules) {
-            std::string message = rule.check(*p.component);
-            if (message.empty()) continue;
-            Problem(file, PointerKey(p.pointer, rule.field),
-                    p.type->name + " on " + Quoted(p.component->gameObject().path()) + ": " + message);
-        }
 }
 
 // ---- Templates and lookups ---------------------------------------------------------------
@@ -779,8 +774,11 @@ GameObject* SceneReader::Impl::Template(const std::string& name, FieldError& e) 
     unit->scope.templateName = name;
     loading_.push_back(unit);
     std::vector<PendingComponent> pending;
+    const std::size_t before = problems_.size();
     unit->root = ReadObject(*unit->json, unit->pointer, unit->scope, nullptr, "", 1, true, pending);
     for (const PendingComponent& p : pending) ReadFields(p);
+    if (problems_.size() == before)
+        for (const PendingComponent& p : pending) CheckRules(p);
     loading_.pop_back();
     if (!unit->root) {
         unit->state = TemplateUnit::State::Failed;

@@ -103,12 +103,10 @@ public:
     void Put(FieldInfo field);
     void Put(OperationInfo operation);
     std::function<bool(const Component&)> isInstance;
-    // Rules that look past the component's own fields (its place in the scene, what its
-    // references point at), checked once a scene file is read; each problem is a message.
-    std::function<void(const Component&, std::vector<std::string>& problems)> check;
-
-    // Rules over several fields, checked once a scene file has set them all: a message
-    // refuses the component, located at `field`.
+    // Rules over several fields, or past them (the component's place in the scene, what
+    // its references point at), checked once every field of a scene file has read
+    // cleanly: a message refuses the component, located at `field` (at the component
+    // itself when empty).
     struct Rule {
         std::string field;
         std::function<std::string(const Component&)> check;
@@ -448,8 +446,8 @@ public:
 
     TypeBuilder& Actions(std::string name, ActionList T::*member);
 
-    // `check(component)` returns what is wrong with the fields read from a scene file, or
-    // an empty string; the loader reports it at `field`.
+    // `check(component)` returns what is wrong with the component as a scene file set it
+    // up, or an empty string; the loader reports it at `field` (empty: the component).
     template <class F>
     TypeBuilder& Rule(std::string field, F check) {
         info_.rules.push_back({std::move(field), [check](const Component& c) -> std::string {
@@ -467,13 +465,6 @@ public:
     }
     template <class A>
     TypeBuilder& Op(std::string name, void (T::*fn)(A));
-
-    TypeBuilder& Check(void (*fn)(const T&, std::vector<std::string>& problems)) {
-        info_.check = [fn](const Component& c, std::vector<std::string>& problems) {
-            fn(static_cast<const T&>(c), problems);
-        };
-        return *this;
-    }
 
     TypeInfo& info() { return info_; }
 

@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/core/compat.hpp"
+
 namespace app {
 
 namespace {
@@ -41,7 +43,7 @@ std::int64_t ParseFrames(const std::string& text) {
 float ParseDt(const std::string& text) {
     double v = 0;
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, v);
+    auto [p, ec] = engine::FromChars(text.data(), end, v);
     // The frame time is a float: far below a microsecond it would round to 0 or stop the
     // clock advancing.
     if (ec != std::errc() || p != end || text.empty() || !std::isfinite(v) || v < 1e-6 || v > 10)

@@ -6,6 +6,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/compat.hpp"
+
 namespace app {
 
 namespace {
@@ -48,7 +50,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 std::optional<double> Number(std::string_view w) {
     double v = 0;
     const char* end = w.data() + w.size();
-    auto [p, ec] = std::from_chars(w.data(), end, v);
+    auto [p, ec] = engine::FromChars(w.data(), end, v);
     if (ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
     return v;
 }

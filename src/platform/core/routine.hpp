@@ -1,9 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <utility>
+
+#include "platform/core/compat.hpp"
 
 namespace engine {
 
@@ -24,17 +25,17 @@ public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
         std::uint32_t slot = UINT32_MAX;
-        std::coroutine_handle<> continuation;  // the routine awaiting this one
+        coro::coroutine_handle<> continuation;  // the routine awaiting this one
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
                 if (auto next = h.promise().continuation) return next;
-                return std::noop_coroutine();
+                return coro::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
@@ -42,7 +43,7 @@ public:
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -63,7 +64,7 @@ public:
 
     // Awaiting a routine runs it inside the awaiting one until it returns.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    std::coroutine_handle<> await_suspend(Handle awaiting) noexcept {
+    coro::coroutine_handle<> await_suspend(Handle awaiting) noexcept {
         handle_.promise().scheduler = awaiting.promise().scheduler;
         handle_.promise().slot = awaiting.promise().slot;
         handle_.promise().continuation = awaiting;

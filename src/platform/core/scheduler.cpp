@@ -93,7 +93,7 @@ void Scheduler::Resume(const Wait& wait) {
     if (wait.slot >= slots_.size()) return;
     Slot& s = slots_[wait.slot];
     if (!s.active || s.generation != wait.generation) return;
-    std::coroutine_handle<> h = s.current;
+    coro::coroutine_handle<> h = s.current;
     s.running = true;
     h.resume();
     Slot& after = slots_[wait.slot];  // slots_ may have grown
@@ -121,27 +121,27 @@ bool Scheduler::IsRunning(RoutineHandle handle) const {
            slots_[handle.slot].generation == handle.generation;
 }
 
-void Scheduler::Enqueue(std::vector<Wait>& list, std::uint32_t slot, std::coroutine_handle<> h,
+void Scheduler::Enqueue(std::vector<Wait>& list, std::uint32_t slot, coro::coroutine_handle<> h,
                         double due, std::shared_ptr<const bool> completion) {
     Slot& s = slots_[slot];
     s.current = h;
     list.push_back({slot, s.generation, due, time_.frameCount() + 1, seq_++, std::move(completion)});
 }
 
-void Scheduler::WaitFrame(std::uint32_t slot, std::coroutine_handle<> h) {
+void Scheduler::WaitFrame(std::uint32_t slot, coro::coroutine_handle<> h) {
     Enqueue(frameWaits_, slot, h, time_.timeAsDouble());
 }
 
-void Scheduler::WaitSeconds(std::uint32_t slot, std::coroutine_handle<> h, float seconds) {
+void Scheduler::WaitSeconds(std::uint32_t slot, coro::coroutine_handle<> h, float seconds) {
     if (!(seconds > 0)) return WaitFrame(slot, h);
     Enqueue(timedWaits_, slot, h, time_.timeAsDouble() + seconds);
 }
 
-void Scheduler::WaitPhysicsStep(std::uint32_t slot, std::coroutine_handle<> h) {
+void Scheduler::WaitPhysicsStep(std::uint32_t slot, coro::coroutine_handle<> h) {
     Enqueue(physicsWaits_, slot, h, time_.timeAsDouble());
 }
 
-void Scheduler::WaitCompletion(std::uint32_t slot, std::coroutine_handle<> h,
+void Scheduler::WaitCompletion(std::uint32_t slot, coro::coroutine_handle<> h,
                                std::shared_ptr<const bool> done) {
     Enqueue(completionWaits_, slot, h, time_.timeAsDouble(), std::move(done));
 }

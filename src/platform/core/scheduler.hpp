@@ -1,6 +1,5 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,16 +41,16 @@ public:
     void Clear();
 
     // Used by the awaiters.
-    void WaitFrame(std::uint32_t slot, std::coroutine_handle<> h);
-    void WaitSeconds(std::uint32_t slot, std::coroutine_handle<> h, float seconds);
-    void WaitPhysicsStep(std::uint32_t slot, std::coroutine_handle<> h);
-    void WaitCompletion(std::uint32_t slot, std::coroutine_handle<> h, std::shared_ptr<const bool> done);
+    void WaitFrame(std::uint32_t slot, coro::coroutine_handle<> h);
+    void WaitSeconds(std::uint32_t slot, coro::coroutine_handle<> h, float seconds);
+    void WaitPhysicsStep(std::uint32_t slot, coro::coroutine_handle<> h);
+    void WaitCompletion(std::uint32_t slot, coro::coroutine_handle<> h, std::shared_ptr<const bool> done);
     Log& log() { return log_; }
 
 private:
     struct Slot {
         Routine::Handle root;
-        std::coroutine_handle<> current;  // innermost suspended coroutine
+        coro::coroutine_handle<> current;  // innermost suspended coroutine
         const Component* owner = nullptr;
         std::uint32_t generation = 0;
         bool active = false;
@@ -80,7 +79,7 @@ private:
     std::uint32_t AllocateSlot();
     void Release(std::uint32_t slot);
     void Resume(const Wait& wait);
-    void Enqueue(std::vector<Wait>& list, std::uint32_t slot, std::coroutine_handle<> h, double due,
+    void Enqueue(std::vector<Wait>& list, std::uint32_t slot, coro::coroutine_handle<> h, double due,
                  std::shared_ptr<const bool> completion = {});
 
     const Time& time_;

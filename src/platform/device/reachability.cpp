@@ -1,10 +1,5 @@
 #include "platform/device/reachability.hpp"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -16,21 +11,6 @@ namespace {
 
 constexpr unsigned long kRouteUp = 0x0001;      // RTF_UP
 constexpr unsigned long kRouteReject = 0x0200;  // RTF_REJECT
-
-bool NonLoopbackInterfaceUp() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool up = false;
-    for (ifaddrs* a = list; a && !up; a = a->ifa_next)
-        up = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
-    freeifaddrs(list);
-    return up;
-}
-
-std::string ReadAll(const char* file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool ParseHex(const std::string& text, unsigned long& out) {
     try {
@@ -50,11 +30,6 @@ bool Reachability::reachable() const {
     if (simulated_) return *simulated_;
     if (!systemAnswer_) systemAnswer_ = SystemReachable();
     return *systemAnswer_;
-}
-
-bool Reachability::SystemReachable() {
-    return NonLoopbackInterfaceUp() &&
-           (HasDefaultRoute(ReadAll("/proc/net/route")) || HasDefaultRouteIpv6(ReadAll("/proc/net/ipv6_route")));
 }
 
 // Iface Destination Gateway Flags RefCnt Use Metric Mask ...; the first line is a header.

@@ -7,6 +7,22 @@ namespace engine {
 
 namespace {
 
+// Shaders are written for OpenGL 3.3 core; the web's WebGL 2 reads the same code as
+// OpenGL ES 3.0 shaders, which also need a default precision.
+#ifdef __EMSCRIPTEN__
+constexpr std::string_view kVersionLine = "#version 300 es\nprecision highp float;\nprecision highp int;";
+#else
+constexpr std::string_view kVersionLine = "#version 330 core";
+#endif
+
+// The source with its first line, when it is a #version line, replaced by this
+// platform's.
+std::string ForThisPlatform(std::string_view source) {
+    if (!source.starts_with("#version")) return std::string(kVersionLine) + "\n" + std::string(source);
+    const std::size_t end = source.find('\n');
+    return std::string(kVersionLine) + (end == std::string_view::npos ? "\n" : std::string(source.substr(end)));
+}
+
 std::string InfoLog(GLuint object, bool program) {
     GLint length = 0;
     if (program)
@@ -23,8 +39,10 @@ std::string InfoLog(GLuint object, bool program) {
 }
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
+    const std::string text = ForThisPlatform(source);
+    const char* code = text.c_str();
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, 1, &code, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

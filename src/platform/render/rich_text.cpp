@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/compat.hpp"
+
 namespace engine {
 
 std::u32string DecodeUtf8(std::string_view s) {
@@ -91,7 +93,7 @@ std::optional<Tag> ReadTag(std::string_view s) {
 
 std::optional<float> ParseSize(std::string_view v) {
     float f = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+    auto [p, ec] = FromChars(v.data(), v.data() + v.size(), f);
     if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(f) || f <= 0 || f > 2000) return std::nullopt;
     return f;
 }

@@ -273,7 +273,9 @@ void ScenePainter::DrawParticles(Engine& engine, const Mat4& viewProjection, flo
         }
     }
     if (vertices.empty()) return;
-    glEnable(GL_PROGRAM_POINT_SIZE);
+#ifdef GL_PROGRAM_POINT_SIZE
+    glEnable(GL_PROGRAM_POINT_SIZE);  // always on in OpenGL ES, where the name does not exist
+#endif
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

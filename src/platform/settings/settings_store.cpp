@@ -1,5 +1,6 @@
 #include "platform/settings/settings_store.hpp"
 
+#include "platform/core/compat.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/regular_file.hpp"
 #include "platform/settings/atomic_file.hpp"
@@ -9,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -84,9 +84,9 @@ bool IsValidUtf8(std::string_view text) {
 // 0.1 rather than as the nearest double's 0.10000000149011612.
 double ShortestDouble(float value) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = ToChars(buffer, buffer + sizeof buffer, value);
     double result = value;
-    if (ec == std::errc()) std::from_chars(buffer, end, result);
+    if (ec == std::errc()) FromChars(buffer, end, result);
     return result;
 }
 
@@ -223,7 +223,7 @@ void SettingsStore::Put(std::string_view key, Value value) {
     const float* old_float = std::get_if<float>(&it->second);
     const float* new_float = std::get_if<float>(&value);
     bool same = (old_float && new_float)
-                    ? std::bit_cast<std::uint32_t>(*old_float) == std::bit_cast<std::uint32_t>(*new_float)
+                    ? BitCast<std::uint32_t>(*old_float) == BitCast<std::uint32_t>(*new_float)
                     : it->second == value;
     if (same) return;
     it->second = std::move(value);

@@ -1,5 +1,6 @@
 #include "platform/ui/slider.hpp"
 
+#include "platform/core/compat.hpp"
 #include "platform/core/engine.hpp"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace {
 
 std::string FormatNumber(float v) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    auto [end, ec] = ToChars(buffer, buffer + sizeof buffer, v);
     return ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
 }
 

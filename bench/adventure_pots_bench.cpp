@@ -10,10 +10,14 @@
 // number of pots.
 //
 // --pots N times only the field of N pots (with the empty field beside it).
+//
+// After the runs a table sets each median frame beside the empty field's, and gives the
+// growth from 1,000 to 10,000 pots beside the 10x that linear growth would be.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +127,40 @@ void CountAllocations(int pots) {
                 kCountedFrames, static_cast<double>(n) / kCountedFrames);
 }
 
+// The console's report, keeping the median frame of each run for the table.
+class MedianTable : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+                medians_[run.run_name.function_name][std::atol(run.run_name.args.c_str())] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintTable() const {
+        for (const auto& [name, byPots] : medians_) {
+            const auto empty = byPots.find(0);
+            std::printf("\n%s: median frame, microseconds\n", name.c_str());
+            std::printf("%8s %12s %14s %12s\n", "pots", "frame", "empty field", "difference");
+            for (const auto& [pots, frame] : byPots) {
+                if (empty == byPots.end()) {
+                    std::printf("%8ld %12.2f\n", pots, frame);
+                    continue;
+                }
+                std::printf("%8ld %12.2f %14.2f %12.2f\n", pots, frame, empty->second, frame - empty->second);
+            }
+            const auto small = byPots.find(1000), large = byPots.find(10000);
+            if (small == byPots.end() || large == byPots.end() || empty == byPots.end()) continue;
+            const double growth = (large->second - empty->second) / (small->second - empty->second);
+            std::printf("growth from 1,000 to 10,000 pots: %.1fx beside 10x for linear growth (%s)\n", growth,
+                        growth <= 10.5 ? "linear or better" : "worse than linear");
+        }
+    }
+
+private:
+    std::map<std::string, std::map<long, double>> medians_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,7 +181,9 @@ int main(int argc, char** argv) {
     }
     int count = static_cast<int>(kept.size());
     benchmark::Initialize(&count, kept.data());
-    benchmark::RunSpecifiedBenchmarks();
+    MedianTable table;
+    benchmark::RunSpecifiedBenchmarks(&table);
+    table.PrintTable();
     benchmark::Shutdown();
     return 0;
 }

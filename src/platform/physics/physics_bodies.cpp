@@ -163,15 +163,20 @@ void PhysicsWorld::Impl::Place(ColliderSlot& s, BodySlot* body) {
     o->setFriction(kFriction);
     o->setWorldTransform(ColliderPose(s));
     world.addCollisionObject(o.get(), s.group, -1);
-    o->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    o->forceActivationState(ISLAND_SLEEPING);
     world.updateSingleAabb(o.get());
     WakeAround(*o);
     s.version = c.transform().worldVersion();
     s.object = std::move(o);
+    if (body) WakeLoose(s);
 }
 
 void PhysicsWorld::Impl::Unplace(ColliderSlot& s) {
     if (!s.placed) return;
+    if (s.woken) {
+        std::erase(wokenLoose, &s);
+        s.woken = false;
+    }
     if (s.object) {
         WakeAround(*s.object);
         world.removeCollisionObject(s.object.get());
@@ -265,10 +270,9 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
     }
     body.setUserIndex2(static_cast<int>(b.id));
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (b.kinematic) {
-        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body.setActivationState(DISABLE_DEACTIVATION);
-    }
+    // A kinematic body falls asleep when it has stood still for a while, as a dynamic one
+    // does, and wakes when it is moved (SyncBodyPose).
+    if (b.kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setLinearFactor(Bt(b.linearFactor));
     body.setAngularFactor(Bt(b.angularFactor));
     StoreInertia(b, inertia);

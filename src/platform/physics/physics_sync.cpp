@@ -77,6 +77,7 @@ void PhysicsWorld::Impl::MoveLoose(ColliderSlot& s, std::uint64_t version) {
     o.setWorldTransform(ColliderPose(s));
     o.setInterpolationWorldTransform(o.getWorldTransform());
     world.updateSingleAabb(&o);
+    if (s.body) WakeLoose(s);
     if (!s.body) {
         o.getCollisionShape()->getAabb(o.getWorldTransform(), lo1, hi1);
         lo0.setMin(lo1);
@@ -84,6 +85,21 @@ void PhysicsWorld::Impl::MoveLoose(ColliderSlot& s, std::uint64_t version) {
         WakeAround(lo0, hi0);
     }
     s.version = version;
+}
+
+void PhysicsWorld::Impl::WakeLoose(ColliderSlot& s) {
+    if (s.woken) return;
+    s.object->forceActivationState(ACTIVE_TAG);
+    s.woken = true;
+    wokenLoose.push_back(&s);
+}
+
+void PhysicsWorld::Impl::SleepLoose() {
+    for (ColliderSlot* s : wokenLoose) {
+        s->object->forceActivationState(ISLAND_SLEEPING);
+        s->woken = false;
+    }
+    wokenLoose.clear();
 }
 
 void PhysicsWorld::Impl::SyncBodyPose(BodySlot& b) {
@@ -99,6 +115,7 @@ void PhysicsWorld::Impl::SyncBodyPose(BodySlot& b) {
         b.motion->setWorldTransform(pose);
         body.setWorldTransform(pose);
         if (!rb.moveRequested_) body.setInterpolationWorldTransform(pose);
+        body.activate(true);
     } else {
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);

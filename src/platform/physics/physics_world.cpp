@@ -51,6 +51,7 @@ void PhysicsWorld::OnPhysicsWorldStep(Engine& engine) {
     const float dt = engine.time().fixedDeltaTime();
     impl_->PreStep(dt);
     impl_->world.stepSimulation(dt, 0);
+    impl_->SleepLoose();
     impl_->PostStep();
     impl_->GatherContacts();
     impl_->tracker.Deliver();
@@ -193,6 +194,7 @@ void PhysicsWorld::Impl::Scan() {
 
 void PhysicsWorld::Impl::ClearAll(bool touchComponents) {
     tracker.Clear();
+    wokenLoose.clear();
     for (auto& s : colliders) {
         if (s->object) world.removeCollisionObject(s->object.get());
         if (touchComponents) {

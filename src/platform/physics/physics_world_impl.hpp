@@ -158,6 +158,7 @@ struct ColliderSlot {
     // parts of the body's shape.
     std::unique_ptr<btCollisionObject> object;
     std::uint64_t version = 0;                        // transform version of the object's pose
+    bool woken = false;                               // in the world's list of loose objects awake this step
     btTransform local = btTransform::getIdentity();  // solids: pose in the body's object frame
     btTransform part = btTransform::getIdentity();   // pose in its Bullet object's frame
 };
@@ -304,6 +305,12 @@ struct PhysicsWorld::Impl {
     // A static collider or trigger follows its transform.
     void MoveLoose(ColliderSlot& s, std::uint64_t version);
 
+    // A collider of a body that is an object of its own (a trigger) takes part in the
+    // narrow phase only in the steps it moves in, or was placed in: a standing one
+    // costs a step nothing, while anything awake still meets it.
+    void WakeLoose(ColliderSlot& s);
+    void SleepLoose();
+
     // ---- Steps -------------------------------------------------------------------------
 
     // A transform written since the last step: teleports a dynamic body, moves a kinematic one.
@@ -423,7 +430,8 @@ struct PhysicsWorld::Impl {
     }
 
     std::vector<const btCollisionObject*> candidates;
-    std::vector<std::uint32_t> pairHints;  // by manifold index, the pair found there last step
+    std::vector<std::uint32_t> pairHints;
+    std::vector<ColliderSlot*> wokenLoose;  // by manifold index, the pair found there last step
 };
 
 }  // namespace engine

@@ -348,6 +348,94 @@ TEST_F(EventsTest, BodyAsleepInsideATriggerKeepsStaying) {
     EXPECT_EQ(Count("Zone TriggerStay Ball"), 199);
 }
 
+// Kinematic bodies and the triggers they carry rest when they stand still; anything that
+// moves still meets them, and moving them wakes them.
+class RestingKinematicTest : public EventsTest {
+protected:
+    // A pinned pot: a kinematic box with a trigger on a child above it.
+    GameObject& Pot(Scene& s, const std::string& name, Vec3 at) {
+        GameObject& pot = Object(s, name, at);
+        pot.AddComponent<BoxCollider>();
+        auto& rb = pot.AddComponent<RigidBody>();
+        rb.isKinematic = true;
+        rb.useGravity = false;
+        Listen(pot);
+        GameObject& reach = s.CreateObject(name + " reach", &pot.transform());
+        reach.transform().SetLocalPosition(Vec3(0, 1.5f, 0));
+        auto& zone = reach.AddComponent<SphereCollider>();
+        zone.radius = 0.6f;
+        zone.isTrigger = true;
+        Listen(reach);
+        return pot;
+    }
+    static constexpr int kLongRest = 200;  // well past the time a still body takes to fall asleep
+};
+
+TEST_F(RestingKinematicTest, AStandingPotStillMeetsABallThrownAtIt) {
+    RigidBody* ball = nullptr;
+    Build([&](Scene& s) {
+        Pot(s, "Pot", Vec3(0.0f));
+        ball = &Ball(s, "Ball", Vec3(-6, 1.5f, 0), 0.2f, 1, false);
+        Listen(ball->gameObject());
+    });
+    Frames(kLongRest);
+    EXPECT_TRUE(events.empty()) << events.front();
+    // Through the trigger above the pot, then into the pot itself.
+    ball->velocity = Vec3(6, 0, 0);
+    Frames(90);
+    EXPECT_EQ(Count("Pot reach TriggerEnter Ball"), 1);
+    EXPECT_EQ(Count("Pot reach TriggerExit Ball"), 1);
+    ball->transform().SetPosition(Vec3(-3, 0, 0));
+    ball->velocity = Vec3(6, 0, 0);
+    Frames(30);
+    EXPECT_EQ(Count("Pot CollisionEnter Ball"), 1);
+    EXPECT_EQ(Count("Ball CollisionEnter Pot"), 1);
+    EXPECT_EQ(Count("Pot TriggerEnter"), 1) << "the trigger's events reach the body's object too";
+}
+
+TEST_F(RestingKinematicTest, MovingARestingPotOntoARestingBallWakesBoth) {
+    GameObject* pot = nullptr;
+    RigidBody* ball = nullptr;
+    Build([&](Scene& s) {
+        StaticBox(s, "Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+        pot = &Pot(s, "Pot", Vec3(-4, 0.5f, 0));
+        ball = &Ball(s, "Ball", Vec3(3, 0.3f, 0), 0.3f);
+    });
+    Frames(kLongRest);
+    ASSERT_TRUE(ball->IsSleeping());
+    events.clear();
+    // Set straight over the ball: the pot's trigger takes it in at once.
+    pot->transform().SetPosition(Vec3(3, -1.0f, 0));
+    Frames(2);
+    EXPECT_EQ(Count("Pot reach TriggerEnter Ball"), 1);
+    // Pushed along the floor into the ball, the pot shoves it.
+    pot->transform().SetPosition(Vec3(1, 0.5f, 0));
+    Frames(kLongRest);
+    events.clear();
+    for (int i = 1; i <= 20; ++i) {
+        pot->GetComponent<RigidBody>()->MovePosition(Vec3(1 + 0.1f * static_cast<float>(i), 0.5f, 0));
+        Frames(1);
+    }
+    EXPECT_EQ(Count("Pot CollisionEnter Ball"), 1);
+    EXPECT_FALSE(ball->IsSleeping());
+    EXPECT_GT(ball->transform().position().x, 3.2f);
+}
+
+TEST_F(RestingKinematicTest, ATriggerMovedOnItsOwnOverARestingPotMeetsIt) {
+    GameObject* pot = nullptr;
+    Build([&](Scene& s) {
+        pot = &Pot(s, "Pot", Vec3(0.0f));
+        Pot(s, "Other", Vec3(4, 0, 0));
+    });
+    Frames(kLongRest);
+    EXPECT_TRUE(events.empty()) << events.front();
+    // Only the child moves, its body stays asleep: the trigger still takes part.
+    pot->transform().children()[0]->SetLocalPosition(Vec3(4, 0, 0));
+    Frames(2);
+    EXPECT_EQ(Count("Pot reach TriggerEnter Other"), 1);
+    EXPECT_EQ(Count("Other TriggerEnter Pot reach"), 1);
+}
+
 // Replaces the whole scene from inside an event.
 class SceneSwapper : public Component {
 public:

@@ -5,7 +5,7 @@
 # New inputs that reach new code go to a scratch copy of the corpus; to keep them, merge
 # them into the repository's: build-fuzz/fuzz/TARGET -merge=1 fuzz/corpus/NAME build-fuzz/corpus/NAME
 #
-#   tools/fuzz.sh [SECONDS] [TARGET...]
+#   tools/fuzz.sh [SECONDS] [TARGET...]      (SPROUT_JOBS=N limits the build's jobs)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SPROUT_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -15,9 +15,14 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(scene_loader_fuzz scene_values_fuzz)
 
 "$root/tools/deps.sh"
+# Only the targets and what they link are built; a compiler cache is used when there is one.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DSPROUT_FUZZ=ON -DSPROUT_BENCHMARKS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target "${targets[@]}"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+started=$(date +%s)
+cmake --build "$build" --target "${targets[@]}" ${SPROUT_JOBS:+-j "$SPROUT_JOBS"}
+echo "fuzz build: $(($(date +%s) - started)) s"
 
 # Where each target's inputs come from besides its own corpus.
 seeds_for() {
@@ -48,7 +53,8 @@ for target in "${targets[@]}"; do
   dict=()
   [ -f "$root/fuzz/scene.dict" ] && [ "$target" = scene_loader_fuzz ] && dict=(-dict="$root/fuzz/scene.dict")
   # shellcheck disable=SC2046
-  if "$build/fuzz/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+  # Leaks are not looked for (the monkey watches memory); that halves the cost of a run.
+  if "$build/fuzz/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -detect_leaks=0 \
       -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" $(seeds_for "$target") \
       >"$build/findings/$name.log" 2>&1; then
     echo "$target: $(grep -E '^stat::number_of_executed_units' "$build/findings/$name.log" | awk '{print $2}') runs, \

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/regular_file.hpp"
+#include "platform/scenefile/content_files.hpp"
 #include "platform/scenefile/type_registry.hpp"
 
 namespace app {
@@ -131,7 +131,13 @@ private:
         const std::string path = value.get<std::string>();
         if (path.empty()) return;
         std::error_code ec;
-        if (fs::is_regular_file(source_.contentDir() / path, ec)) return;
+        const fs::path file = source_.contentDir() / path;
+        std::string outside;
+        if (!engine::ResolvesInside(source_.contentDir(), file, outside)) {
+            problems_.push_back({file_, at, "asset '" + path + "': " + outside});
+            return;
+        }
+        if (fs::is_regular_file(file, ec)) return;
         problems_.push_back({file_, at, "asset '" + path + "' does not exist (" + source_.DisplayPath(path) + ")"});
     }
 
@@ -140,12 +146,12 @@ private:
     std::string file_;
 };
 
-bool ReadJson(const fs::path& file, json& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = json::parse(text.str(), nullptr, false);
+// Read as the loader reads it (inside the folder, regular, bounded); what does not read
+// is the loader's to report.
+bool ReadJson(const engine::ContentFiles& files, const std::string& relative, json& out) {
+    std::string text, error;
+    if (!files.ReadText(relative, text, error)) return false;
+    out = json::parse(text, nullptr, false);
     return !out.is_discarded();
 }
 
@@ -154,24 +160,26 @@ bool ReadJson(const fs::path& file, json& out) {
 std::vector<engine::LoadProblem> CheckContentReferences(const engine::SceneFileSource& source) {
     std::vector<engine::LoadProblem> problems;
     Walker walker(source, problems);
+    const engine::ContentFiles files(source.contentDir());
     std::vector<std::string> seen;
     for (const std::string& name : source.buildList().scenes) {
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
         seen.push_back(name);
         const std::string relative = engine::SceneFileSource::ScenePath(name);
         json doc;
-        if (ReadJson(source.contentDir() / relative, doc)) walker.Scene(relative, doc);  // else the loader reports it
+        if (ReadJson(files, relative, doc)) walker.Scene(relative, doc);  // else the loader reports it
     }
     std::error_code ec;
     const fs::path templates = source.contentDir() / "templates";
     if (fs::is_directory(templates, ec)) {
-        std::vector<fs::path> files;
+        std::vector<fs::path> found;
         for (const auto& f : fs::directory_iterator(templates, ec))
-            if (f.path().extension() == ".json") files.push_back(f.path());
-        std::sort(files.begin(), files.end());
-        for (const fs::path& f : files) {
+            if (f.path().extension() == ".json") found.push_back(f.path());
+        std::sort(found.begin(), found.end());
+        for (const fs::path& f : found) {
             json doc;
-            if (ReadJson(f, doc)) walker.Template("templates/" + f.filename().string(), doc);
+            const std::string relative = "templates/" + f.filename().string();
+            if (ReadJson(files, relative, doc)) walker.Template(relative, doc);
         }
     }
     return problems;

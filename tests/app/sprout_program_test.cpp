@@ -233,6 +233,27 @@ TEST_F(SproutProgramTest, SettingsAndScriptsThatAreNoFilesAreRefusedAtOnce) {
     }
 }
 
+// --check reads the content as the loader does: a scene file that is a FIFO once hung it,
+// and an asset linked to a file outside the content folder passed.
+TEST_F(SproutProgramTest, CheckReadsOnlyRegularFilesInsideTheContentFolder) {
+    const fs::path content = dir / "content", outside = dir / "outside.wav";
+    fs::copy(kFixtures / "content", content, fs::copy_options::recursive);
+    std::ofstream(outside) << "not a sound";
+    fs::create_directories(content / "sounds");
+    fs::create_symlink(outside, content / "sounds" / "linked.wav");
+    std::ofstream(content / "scenes" / "Start.scene.json")
+        << R"({"name": "Start", "objects": [{"name": "Speaker", "components": [)"
+        << R"({"type": "AudioSource", "playOnAwake": false, "clip": "sounds/linked.wav"}]}]})";
+    fs::remove(content / "scenes" / "Second.scene.json");
+    ASSERT_EQ(::mkfifo((content / "scenes" / "Second.scene.json").c_str(), 0600), 0);
+
+    Outcome r = Sprout({"--check", "--content", content.string()});
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Second.scene.json"));
+    EXPECT_THAT(r.out, HasSubstr("it is a FIFO, not a regular file"));
+    EXPECT_THAT(r.out, HasSubstr("asset 'sounds/linked.wav': a symbolic link leads it out of"));
+}
+
 // Settings that cannot be saved (here the settings path is a folder) fail the run.
 TEST_F(SproutProgramTest, ARunWhoseSettingsCannotBeSavedExitsOne) {
     fs::create_directories(dir / "settings.json");

@@ -62,6 +62,7 @@ inline Outcome RunProgram(const std::string& binary, std::vector<std::string> ar
     if (pid == 0) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        alarm(120);  // a run that hangs ends with SIGALRM (code 142) instead of stalling the suite
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -31,40 +31,83 @@ std::string ByteSize(std::size_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-FileRead ReadRegularFile(const fs::path& file, std::size_t maxBytes, std::string& out, std::string& error) {
-    out.clear();
+RegularFile RegularFile::Open(const fs::path& file, std::size_t maxBytes, FileRead& result, std::string& error) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int code = errno;
         error = std::strerror(code);
-        return code == ENOENT || code == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+        result = code == ENOENT || code == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+        return RegularFile(-1, 0);
     }
-    auto fail = [&](std::string why) {
-        ::close(fd);
-        out.clear();
-        error = std::move(why);
-        return FileRead::Failed;
-    };
+    RegularFile opened(fd, 0);
+    result = FileRead::Failed;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return fail("it is " + KindOf(st.st_mode) + ", not a regular file");
-    const auto tooLarge = "it is larger than " + ByteSize(maxBytes);
-    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) return fail(tooLarge);
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+        return RegularFile(-1, 0);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "it is " + KindOf(st.st_mode) + ", not a regular file";
+        return RegularFile(-1, 0);
+    }
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        error = "it is larger than " + ByteSize(maxBytes);
+        return RegularFile(-1, 0);
+    }
+    result = FileRead::Read;
+    opened.size_ = static_cast<std::uint64_t>(st.st_size);
+    return opened;
+}
+
+RegularFile::~RegularFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+long RegularFile::ReadSome(std::uint64_t offset, void* out, std::size_t n) const {
+    ssize_t got;
+    do got = ::pread(fd_, out, n, static_cast<off_t>(offset));
+    while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+}
+
+bool RegularFile::ReadAt(std::uint64_t offset, void* out, std::size_t n) const {
+    auto* to = static_cast<char*>(out);
+    while (n > 0) {
+        const long got = ReadSome(offset, to, n);
+        if (got <= 0) return false;
+        to += got;
+        offset += static_cast<std::uint64_t>(got);
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+FileRead ReadRegularFile(const fs::path& file, std::size_t maxBytes, std::string& out, std::string& error) {
+    out.clear();
+    FileRead result = FileRead::Failed;
+    RegularFile opened = RegularFile::Open(file, maxBytes, result, error);
+    if (result != FileRead::Read) return result;
+    const std::string tooLarge = "it is larger than " + ByteSize(maxBytes);
+    out.reserve(static_cast<std::size_t>(opened.size()));
     char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    for (std::uint64_t at = 0;;) {
+        // Read as far as there is: a file that grows while it is read still stops at the limit.
+        const long n = opened.ReadSome(at, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(std::strerror(errno));
+            error = std::strerror(errno);
+            out.clear();
+            return FileRead::Failed;
         }
-        // A file that grows while it is read still stops at the limit.
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) return fail(tooLarge);
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            error = tooLarge;
+            out.clear();
+            return FileRead::Failed;
+        }
         out.append(buffer, static_cast<std::size_t>(n));
+        at += static_cast<std::uint64_t>(n);
     }
-    ::close(fd);
     return FileRead::Read;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -62,12 +63,13 @@ Mix_Chunk* DesktopAudio::Chunk(engine::Engine& engine, const std::string& assetP
     if (!content || !content->Resolve(assetPath, file, error)) return chunk;  // the source reports bad paths
     // Read here, bounded and from a regular file only, then decoded from memory.
     std::string bytes, why;
-    if (engine::ReadRegularFile(file, 64u << 20, bytes, why) != engine::FileRead::Read) return chunk;
+    if (engine::ReadRegularFile(file, engine::kMaxWavBytes, bytes, why) != engine::FileRead::Read) return chunk;
     chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk) {
         // A file whose header does not read has been reported by its source already.
         std::string headerError;
-        if (engine::ReadWavInfo(file, headerError))
+        std::istringstream read(bytes);
+        if (engine::ReadWavInfo(read, headerError))
             engine.log().Error(file.string() + ": the mixer cannot play it (" + Mix_GetError() + "); it stays silent");
     }
     return chunk;

@@ -5,9 +5,9 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "platform/core/regular_file.hpp"
 
 namespace engine {
 
@@ -23,9 +23,11 @@ bool NonLoopbackInterfaceUp() {
     return up;
 }
 
+// The routing tables, bounded; one that cannot be read counts as no route.
 std::string ReadAll(const char* file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text, error;
+    if (ReadRegularFile(file, 1u << 20, text, error) != FileRead::Read) text.clear();
+    return text;
 }
 
 }  // namespace

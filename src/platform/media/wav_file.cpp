@@ -1,7 +1,9 @@
 #include "platform/media/wav_file.hpp"
 
 #include <array>
-#include <fstream>
+#include <string_view>
+
+#include "platform/core/regular_file.hpp"
 
 namespace engine {
 
@@ -17,19 +19,12 @@ bool ReadExactly(std::istream& in, unsigned char* out, std::size_t n) {
     return static_cast<std::size_t>(in.gcount()) == n;
 }
 
-}  // namespace
-
-std::optional<WavInfo> ReadWavInfo(std::istream& in, std::string& error) {
-    in.seekg(0, std::ios::end);
-    const std::streamoff fileSize = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (!in || fileSize < 0) {
-        error = "cannot read the file";
-        return std::nullopt;
-    }
-
+// The header walk over any source of bytes: `read` fills `n` bytes at an offset or
+// says it could not.
+template <class ReadAt>
+std::optional<WavInfo> ParseWav(std::uint64_t fileSize, ReadAt read, std::string& error) {
     std::array<unsigned char, 12> riff{};
-    if (!ReadExactly(in, riff.data(), riff.size()) || std::string_view(reinterpret_cast<char*>(riff.data()), 4) != "RIFF" ||
+    if (!read(0, riff.data(), riff.size()) || std::string_view(reinterpret_cast<char*>(riff.data()), 4) != "RIFF" ||
         std::string_view(reinterpret_cast<char*>(riff.data() + 8), 4) != "WAVE") {
         error = "not a WAV file (no RIFF/WAVE header)";
         return std::nullopt;
@@ -37,15 +32,19 @@ std::optional<WavInfo> ReadWavInfo(std::istream& in, std::string& error) {
 
     WavInfo info;
     bool haveFormat = false, haveData = false;
-    std::streamoff pos = 12;
+    std::uint64_t pos = 12;
+    int chunks = 0;
     while (pos + 8 <= fileSize && !(haveFormat && haveData)) {
+        if (++chunks > kMaxWavChunks) {
+            error = "more than " + std::to_string(kMaxWavChunks) + " chunks before the fmt and data chunks";
+            return std::nullopt;
+        }
         std::array<unsigned char, 8> header{};
-        in.seekg(pos);
-        if (!ReadExactly(in, header.data(), header.size())) break;
+        if (!read(pos, header.data(), header.size())) break;
         const std::string id(reinterpret_cast<char*>(header.data()), 4);
         const std::uint64_t size = U32(header.data() + 4);
-        const std::streamoff body = pos + 8;
-        const std::uint64_t present = static_cast<std::uint64_t>(fileSize - body);
+        const std::uint64_t body = pos + 8;
+        const std::uint64_t present = fileSize - body;
 
         if (id == "fmt ") {
             if (size < 16 || size > present) {
@@ -53,7 +52,7 @@ std::optional<WavInfo> ReadWavInfo(std::istream& in, std::string& error) {
                 return std::nullopt;
             }
             std::array<unsigned char, 16> fmt{};
-            if (!ReadExactly(in, fmt.data(), fmt.size())) {
+            if (!read(body, fmt.data(), fmt.size())) {
                 error = "the fmt chunk is cut short";
                 return std::nullopt;
             }
@@ -67,7 +66,7 @@ std::optional<WavInfo> ReadWavInfo(std::istream& in, std::string& error) {
             info.dataBytes = size <= present ? size : present;
             haveData = true;
         }
-        pos = body + static_cast<std::streamoff>(size + (size & 1));  // chunks are padded to even sizes
+        pos = body + size + (size & 1);  // chunks are padded to even sizes
     }
 
     if (!haveFormat) {
@@ -99,18 +98,32 @@ std::optional<WavInfo> ReadWavInfo(std::istream& in, std::string& error) {
     return info;
 }
 
+}  // namespace
+
+std::optional<WavInfo> ReadWavInfo(std::istream& in, std::string& error) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileSize = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (!in || fileSize < 0) {
+        error = "cannot read the file";
+        return std::nullopt;
+    }
+    auto read = [&in](std::uint64_t at, unsigned char* out, std::size_t n) {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(at));
+        return ReadExactly(in, out, n);
+    };
+    return ParseWav(static_cast<std::uint64_t>(fileSize), read, error);
+}
+
 std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = std::filesystem::exists(file, ec) ? "not a regular file" : "no such file";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return std::nullopt;
-    }
-    return ReadWavInfo(in, error);
+    // Opened first and then checked: what is checked is what is read.
+    FileRead result = FileRead::Failed;
+    const RegularFile opened = RegularFile::Open(file, kMaxWavBytes, result, error);
+    if (result == FileRead::Missing) error = "no such file";
+    if (result != FileRead::Read) return std::nullopt;
+    auto read = [&opened](std::uint64_t at, unsigned char* out, std::size_t n) { return opened.ReadAt(at, out, n); };
+    return ParseWav(opened.size(), read, error);
 }
 
 }  // namespace engine

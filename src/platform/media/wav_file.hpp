@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
@@ -19,10 +20,16 @@ struct WavInfo {
     double seconds = 0;     // frames in the data chunk / sampleRate
 };
 
+// Sounds are read whole to be played: larger files are refused.
+inline constexpr std::size_t kMaxWavBytes = 64u << 20;
+// Chunks walked before the fmt and data chunks are given up on.
+inline constexpr int kMaxWavChunks = 256;
+
 // Reads the RIFF/WAVE header: the "fmt " chunk and the size of the "data" chunk, in any
 // order, skipping other chunks. A data chunk that claims more bytes than the file has
 // (a truncated or still-streaming file) counts only the bytes present. Anything else
-// that is off gives nullopt with the reason in `error`.
+// that is off gives nullopt with the reason in `error`. A file is opened first and then
+// checked: a regular file of at most kMaxWavBytes.
 std::optional<WavInfo> ReadWavInfo(std::istream& in, std::string& error);
 std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file, std::string& error);
 

@@ -25,11 +25,14 @@ std::string ContentFiles::Display(std::string_view relative) const {
     return display_ + "/" + std::string(relative);
 }
 
-bool ContentFiles::IsFile(std::string_view relative) const {
-    std::error_code ec;
+std::string ContentFiles::FileProblem(std::string_view relative) const {
     const std::filesystem::path file = dir_ / std::filesystem::path(relative);
-    std::string ignored;
-    return std::filesystem::is_regular_file(file, ec) && ResolvesInside(dir_, file, ignored);
+    std::string error;
+    if (!ResolvesInside(dir_, file, error)) return error;
+    FileRead result = FileRead::Failed;
+    const RegularFile opened = RegularFile::Open(file, kMaxFileBytes, result, error);
+    if (result == FileRead::Missing) return "no such file";
+    return result == FileRead::Read ? std::string() : error;
 }
 
 bool ContentFiles::ReadText(std::string_view relative, std::string& out, std::string& error) const {

@@ -19,7 +19,10 @@ public:
     // "content/scenes/Home.scene.json": relative to the working directory when the folder
     // lies below it, otherwise as given.
     std::string Display(std::string_view relative) const;
-    bool IsFile(std::string_view relative) const;
+    bool IsFile(std::string_view relative) const { return FileProblem(relative).empty(); }
+    // Why the file cannot be read ("no such file", "it is a FIFO, ...", a link that leads
+    // out of the folder), or empty when it can. Nothing is read.
+    std::string FileProblem(std::string_view relative) const;
     // False with the reason in `error` when the file cannot be read.
     bool ReadText(std::string_view relative, std::string& out, std::string& error) const;
 

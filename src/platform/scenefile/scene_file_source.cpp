@@ -92,9 +92,11 @@ void SceneFileSource::ReadBuildList() {
                 problem(where, "scene name " + Quoted(name) + " cannot name a file: " + why);
                 continue;
             }
-            if (!content_.IsFile(ScenePath(name))) {
+            if (const std::string why = content_.FileProblem(ScenePath(name)); !why.empty()) {
                 missingScenes_.push_back(name);
-                problem(where, "scene " + Quoted(name) + " has no file " + Printable(content_.Display(ScenePath(name)), 300));
+                const std::string file = Printable(content_.Display(ScenePath(name)), 300);
+                problem(where, why == "no such file" ? "scene " + Quoted(name) + " has no file " + file
+                                                     : "scene " + Quoted(name) + ": " + file + " cannot be read: " + why);
             }
         }
     }

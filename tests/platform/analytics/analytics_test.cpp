@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <random>
+#include <set>
+#include <thread>
 #include <csignal>
 #include <sstream>
 
@@ -405,6 +409,76 @@ TEST(AnalyticsCrashTest, EventSurvivesAKillRightAfterLogEventReturns) {
         EXPECT_EQ(last["event"], name);
         EXPECT_EQ(last["params"]["round"], std::to_string(round));
     }
+}
+
+// Runs killed at any moment while they log and upload lose no event: each one logged
+// reaches the server or waits in the queue for the next run (a batch may go twice).
+TEST(AnalyticsCrashTest, UploadsKilledAtAnyMomentLoseNoEvent) {
+    constexpr int kKills = 60;
+    test::ScratchDir dir;
+    test::LoopbackServer server([](const test::HttpRequestSeen&) { return test::HttpReply{200, "", {}}; });
+    ASSERT_TRUE(server.ok());
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pauseUs(0, 40000);
+    std::vector<std::string> logged;
+    std::size_t uploads = 0, queuedAtEnd = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int names[2];
+        ASSERT_EQ(::pipe(names), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(names[0]);
+            Engine e;
+            e.log().Capture();
+            auto& web = e.AddModule(std::make_unique<WebRequests>());
+            auto& a = e.AddModule(std::make_unique<Analytics>(e, dir.path()));
+            a.SetUploadUrl(server.Url("/collect"));
+            a.SetBatchSize(3);
+            for (int n = 0;; ++n) {
+                const std::string name = "r" + std::to_string(kill) + "e" + std::to_string(n);
+                a.LogEvent(name);
+                const std::string line = name + "\n";  // logged: it must not be lost
+                (void)!::write(names[1], line.data(), line.size());
+                web.Wait(1);
+                e.Frame(0.01f);
+            }
+        }
+        ::close(names[1]);
+        char first = 0;
+        ASSERT_EQ(::read(names[0], &first, 1), 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the logger stopped by itself, wait status " << status;
+        std::string text(1, first);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(names[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+        ::close(names[0]);
+        std::istringstream lines(text);
+        for (std::string name; std::getline(lines, name);)
+            if (!lines.eof()) logged.push_back(name);  // one cut off by the kill is not known to be logged
+
+        std::set<std::string> seen;
+        const auto requests = server.requests();
+        uploads = requests.size();
+        for (const auto& r : requests) {
+            const auto body = nlohmann::json::parse(r.body);
+            for (const auto& e : body["events"]) seen.insert(e["event"].get<std::string>());
+        }
+        Engine check;
+        check.log().Capture();
+        auto& a = check.AddModule(std::make_unique<Analytics>(check, dir.path()));
+        ASSERT_TRUE(check.log().captured().empty()) << "after kill " << kill << ": " << check.log().captured()[0].text;
+        for (const AnalyticsEvent& e : a.queued()) seen.insert(e.name);
+        queuedAtEnd = a.queued().size();
+        for (const std::string& name : logged) ASSERT_TRUE(seen.count(name)) << name << " was lost after kill " << kill;
+    }
+    EXPECT_GT(uploads, static_cast<std::size_t>(kKills)) << "the kills should fall during uploads";
+    ::testing::Test::RecordProperty("events", static_cast<int>(logged.size()));
+    ::testing::Test::RecordProperty("uploads", static_cast<int>(uploads));
+    ::testing::Test::RecordProperty("queued", static_cast<int>(queuedAtEnd));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/media/wav_file.hpp"
@@ -111,13 +114,59 @@ TEST(WavFile, MalformedHeadersSayWhatIsWrong) {
     }
 }
 
-TEST(WavFile, MissingFileIsAnError) {
-    test::ScratchDir dir;
+TEST(WavFile, ManyChunksBeforeTheSoundAreGivenUpOn) {
+    WavSpec spec{1, 1, 100, 16, 100};
+    WavBytes few, many;
+    few.Riff();
+    many.Riff();
+    for (int i = 0; i < kMaxWavChunks - 2; ++i) few.Chunk("junk", 0);
+    for (int i = 0; i <= kMaxWavChunks; ++i) many.Chunk("junk", 0);
+    few.Fmt(spec).Data(spec);
+    many.Fmt(spec).Data(spec);
     std::string error;
-    EXPECT_FALSE(ReadWavInfo(dir / "nothing.wav", error));
-    EXPECT_EQ(error, "no such file");
-    EXPECT_FALSE(ReadWavInfo(dir.path(), error));
-    EXPECT_EQ(error, "not a regular file");
+    EXPECT_TRUE(Parse(few.str(), error)) << error;
+    EXPECT_FALSE(Parse(many.str(), error));
+    EXPECT_EQ(error, "more than 256 chunks before the fmt and data chunks");
+}
+
+// Opened first, then checked: anything but a regular file of a playable size is refused,
+// a FIFO without waiting for a writer.
+TEST(WavFile, OnlyRegularFilesOfAPlayableSizeAreRead) {
+    test::ScratchDir dir;
+    const auto wav = dir / "ok.wav";
+    {
+        std::ofstream out(wav, std::ios::binary);
+        out << Wav({1, 1, 100, 16, 50}).str();
+    }
+    const auto huge = dir / "huge.wav";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << Wav({1, 1, 100, 16, 50}).str();
+    }
+    std::filesystem::resize_file(huge, kMaxWavBytes + 1);  // sparse: no real bytes
+    const auto fifo = dir / "fifo.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+
+    std::string error;
+    auto info = ReadWavInfo(wav, error);
+    ASSERT_TRUE(info) << error;
+    EXPECT_DOUBLE_EQ(info->seconds, 0.5);
+
+    struct Case {
+        std::filesystem::path file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {dir / "nothing.wav", "no such file"},
+        {dir.path(), "it is a folder, not a regular file"},
+        {fifo, "it is a FIFO, not a regular file"},
+        {huge, "it is larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(ReadWavInfo(c.file, error)) << c.file;
+        EXPECT_EQ(error, c.error) << c.file;
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ cella = obj("Sanctum", [0, 0.9, 0], children=[
 door = obj("Door", [0, 0.9, -1.5], id="door", layer=2, comps=[
     {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.2, -3.6], "size": [4, 2.4, 4]},
     {"type": "AnimPlay", "proximityAnim": "open"},
-    {"type": "Animator", "parameters": [{"name": "open", "type": "bool"}],
+    {"type": "Animator", "states": ["Start"], "parameters": [{"name": "open", "type": "bool"}],
      "clips": [{"name": "Open", "parameter": "open", "length": 1.5, "release": "reverse",
                 "tracks": [{"path": "Hinge", "rotation": [{"time": 0, "value": [0, 0, 0]},
                                                           {"time": 1.5, "value": [0, -100, 0]}]}]}]},
@@ -108,7 +108,7 @@ bell = obj("Bell", [1.9, 4.1, -2.2], id="bell", comps=[
     {"type": "Interact", "onClick": [
         {"target": "bell", "component": "Animator", "call": "SetTrigger", "arg": "ring"},
         {"target": "bell", "component": "AudioSource", "call": "Play"}]},
-    {"type": "Animator", "parameters": [{"name": "ring", "type": "trigger"}],
+    {"type": "Animator", "states": ["Start"], "parameters": [{"name": "ring", "type": "trigger"}],
      "clips": [{"name": "Swing", "parameter": "ring", "length": 1.6,
                 "tracks": [{"path": "Swing", "rotation": [
                     {"time": 0, "value": [0, 0, 0]}, {"time": 0.35, "value": [0, 0, 28]},
@@ -128,7 +128,7 @@ def figure(name, x, ident):
     return obj(name, [x, 0, -4.7], id=ident, comps=[
         {"type": "BoxCollider", "center": [0, 1.0, 0], "size": [1.0, 2.0, 1.0]},
         {"type": "Stand"},
-        {"type": "Animator", "parameters": [{"name": "stand", "type": "bool"}],
+        {"type": "Animator", "states": ["Start"], "parameters": [{"name": "stand", "type": "bool"}],
          "clips": [{"name": "Stand up", "parameter": "stand", "length": 0.8, "release": "reverse",
                     "tracks": [
                         {"path": "Body", "position": [{"time": 0, "value": [0, 0.45, 0]}, {"time": 0.8, "value": [0, 0.8, 0]}],

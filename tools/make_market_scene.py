@@ -10,6 +10,10 @@ Run from anywhere after changing the tables below; the same input gives the same
 import copy
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_look  # noqa: E402  the game's one look, applied last
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
@@ -429,4 +433,4 @@ scene = {
     "objects": [manager, sun, ground, market, g('player'), g('controls'), g('settings'), connectivity,
                 veg_game, scales_game, keys],
 }
-dump(scene, out_path)
+dump(scene_look.apply(scene), out_path)

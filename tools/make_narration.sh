@@ -1,7 +1,9 @@
 #!/bin/sh
 # Writes the visualisation scenes' sounds into content/sounds/ as 16 kHz mono 16-bit WAV
 # files:
-#   garden_narration.wav  the garden's narration, spoken by espeak-ng
+#   garden_narration.wav  the garden's narration, spoken by espeak-ng from
+#                         garden_narration.txt (each narration's words are kept beside
+#                         its sound, where the game's captions read them too)
 #   garden_idle.wav       a quiet birdsong loop played after the narration
 #   range_narration.wav   the orchard range's narration
 #   range_idle.wav        a breeze with a few far birds, looped after it
@@ -30,29 +32,16 @@ command -v python3 >/dev/null 2>&1 || { echo "make_narration.sh: python3 is not 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-narration="Welcome to the garden. Plants need sunlight, water and good soil to grow. \
-The tall tree gives shade, the flowers feed the bees, and the pond keeps the soil moist. \
-Walk around and look closely. When you are ready, pick a game and collect the coins."
+narration=$(cat "$out/garden_narration.txt")
 
-range="Welcome to the orchard range. Fruit trees need sun, water and bees to carry pollen \
-from flower to flower, and the fruit ripens in late summer. Here you can practise your aim. \
-In the slingshot game, press anywhere, pull back and let go: a longer pull throws further. \
-In the targets game, turn with the look stick and press fire. In the letters game, \
-shoot the letters in the order of the word."
+range=$(cat "$out/range_narration.txt")
 
 espeak-ng -v en-us -s 150 -w "$tmp/narration.wav" "$narration"
 espeak-ng -v en-us -s 150 -w "$tmp/range.wav" "$range"
 
-market="Welcome to the village market. Farmers bring carrots, tomatoes, potatoes and pumpkins \
-from their fields and sell them at the stalls. The shopkeeper weighs what you buy on a pair of \
-scales: when both pans hold the same weight, the beam stands level. Press start, collect the four \
-keys as fast as you can, and watch the clock."
+market=$(cat "$out/market_narration.txt")
 
-temple="This is a temple of stone, built on three wide steps. \
-Six red pillars hold up the roof, and a golden star turns at the very top. \
-Walk up to the door and it opens for you. Tap the bell to ring it, \
-and tap the two guardians to make them stand. \
-When you are ready, pick the lamps game and light every lamp."
+temple=$(cat "$out/temple_narration.txt")
 
 espeak-ng -v en-us -s 150 -w "$tmp/market.wav" "$market"
 espeak-ng -v en-us -s 145 -w "$tmp/temple.wav" "$temple"

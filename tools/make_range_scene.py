@@ -10,6 +10,10 @@ this again (python3 tools/make_range_scene.py); the same tables give the same fi
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_look  # noqa: E402  the game's one look, applied last
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "content", "scenes", "VizRange.scene.json")
@@ -600,7 +604,7 @@ def inline(values):
 
 def main():
     with open(OUT, "w") as f:
-        f.write(dumps(scene()) + "\n")
+        f.write(dumps(scene_look.apply(scene())) + "\n")
     print("wrote " + os.path.relpath(OUT, ROOT))
 
 

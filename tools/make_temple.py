@@ -13,7 +13,11 @@ tools/make_narration.sh) sets how long the narration phase lasts.
 import copy
 import json
 import os
+import sys
 import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_look  # noqa: E402  the game's one look, applied last
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -184,6 +188,13 @@ for c in comps:
     if c['type'] == 'CanvasManager':
         c['defaultObjective'] = "Ring the bell, wake the guardians, open the door"
 canvas = gm['children'][0]
+# The garden's treasure hunt is not the temple's: its canvases, icon and templates stay out.
+TREASURE = ("Treasure Canvas", "Treasure Win", "Treasure Icon")
+def drop_treasure(o):
+    if 'children' not in o: return
+    o['children'] = [c for c in o['children'] if c['name'] not in TREASURE]
+    for c in o['children']: drop_treasure(c)
+drop_treasure(canvas)
 controls_names = ["Move Stick", "Look Stick", "Jump", "Cross Hair", "Settings"]
 controls = [c for c in canvas['children'] if c['name'] in controls_names]
 rest = [c for c in canvas['children'] if c['name'] not in controls_names]
@@ -221,6 +232,7 @@ find(show, "Title")['components'][0]['color'] = [0.36, 0.14, 0.06, 1]
 icon = find(vizc, "Coins Icon"); icon['name'] = "Lamps Icon"; icon['id'] = "lampsIcon"
 icon['components'][0]['color'] = FLAME
 s = json.dumps(gm)
+s = s.replace('Manager/Canvas/Coins ', 'Manager/Canvas/Lamps ')  # paths through the renamed canvases
 s = s.replace('"coinsCanvas"', '"lampsCanvas"').replace('"coinsWin"', '"lampsWin"').replace('"coinsText"', '"lampsText"').replace('"coinGame"', '"lampGame"')
 gm = json.loads(s)
 
@@ -259,9 +271,12 @@ session = obj("Session", id="session", comps=[{"type": "ARSession",
     "augmentedObjects": [{"ref": "arCamera"}, {"ref": "placement"}, {"ref": "floor"}],
     "onAugmented": [{"target": "manager", "component": "VizManager", "call": "SetAR", "arg": True}]}])
 
-scene = {"name": "VizTemple", "templates": copy.deepcopy(G['templates']), "objects": [
+TEMPLATES = ("TapBurst", "Icon")  # the taps' burst and the game and level icons
+scene = {"name": "VizTemple", "templates": {k: copy.deepcopy(v) for k, v in G['templates'].items() if k in TEMPLATES},
+         "objects": [
     session, gm, keep['Sun'], ground, floor, temple, player, placement,
     keep['First Person Controls'], keep['Settings'], keep['Connectivity'], lamp_game]}
+scene_look.apply(scene)
 with open(os.path.join(SCENES, "VizTemple.scene.json"), "w") as f:
     json.dump(scene, f, indent=2)
     f.write("\n")

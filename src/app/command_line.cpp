@@ -18,7 +18,8 @@ struct Raw {
     bool headless = false, check = false, online = false, ar = false;
     std::string scene, frames, dt, seed, screen, settings, dataDir, input, dump, content, analyticsUrl;
     std::string screenshot;
-    bool noDraw = false, frameStats = false, verbose = false, version = false;
+    bool noDraw = false, frameStats = false, verbose = false, version = false, noShadows = false, noUi = false;
+    int multisample = 0;
 };
 
 // A usage error: which option, what is wrong.
@@ -119,6 +120,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--frame-stats", raw.frameStats, "In the window: print the median CPU time of a frame at exit");
     cli.add_flag("--no-draw", raw.noDraw, "In the window, with --frame-stats: run the frames without drawing");
     cli.add_flag("--verbose", raw.verbose, "In the window: print the log's info lines too (headless runs always do)");
+    cli.add_flag("--no-shadows", raw.noShadows, "In the window: draw without the sun's shadows");
+    cli.add_flag("--no-ui", raw.noUi, "In the window: leave the canvases out (a picture of the 3D view alone)");
+    auto* multisample = cli.add_option("--multisample", raw.multisample,
+                                       "In the window: samples a pixel, 0 or 4 (default: 4, or 0 on a software renderer)")
+                            ->type_name("N");
     cli.add_flag("--version", raw.version, "Print the version and exit");
     cli.footer("Headless example:\n  sprout --headless --scene HomeScreen --input play.txt --dump state.jsonl");
 
@@ -166,7 +172,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (screenshot->count() > 0) throw BadValue{"--screenshot works only in the window, not with --headless or --check"};
             if (raw.frameStats) throw BadValue{"--frame-stats works only in the window, not with --headless or --check"};
             if (raw.noDraw) throw BadValue{"--no-draw works only in the window, not with --headless or --check"};
+            if (raw.noShadows) throw BadValue{"--no-shadows works only in the window, not with --headless or --check"};
+            if (raw.noUi) throw BadValue{"--no-ui works only in the window, not with --headless or --check"};
+            if (multisample->count() > 0)
+                throw BadValue{"--multisample works only in the window, not with --headless or --check"};
         }
+        if (multisample->count() > 0) {
+            if (raw.multisample != 0 && raw.multisample != 4)
+                throw BadValue{"--multisample: expected 0 or 4, got " + std::to_string(raw.multisample)};
+            o.multisample = raw.multisample;
+        }
+        o.noShadows = raw.noShadows;
+        o.noUi = raw.noUi;
 
         if (scene->count() > 0) {
             if (raw.scene.empty()) throw BadValue{"--scene: expected a scene name, got an empty one"};

@@ -34,6 +34,10 @@ struct Options {
     bool frameStats = false;                           // the median time of a frame, printed at exit
     bool dtGiven = false;                              // --dt: a fixed frame time in the window too
     bool verbose = false;                              // the window prints the log's info lines too
+    bool noShadows = false;                            // the sun casts no shadows
+    bool noUi = false;                                 // the canvases are not drawn (pictures of a scene)
+    std::optional<int> multisample;                    // samples a pixel, 0 or 4 (default: 4 unless a
+                                                       // software renderer, which goes without)
 };
 
 struct CommandLine {

@@ -178,7 +178,7 @@ int RunDesktop(const Options& given) {
     engine::ScreenOrientation* orientation = engine::ScreenOrientation::Of(engine);
     auto portraitWanted = [&] { return !orientation || !engine::IsLandscape(orientation->orientation()); };
     std::string error;
-    window = engine::DesktopWindow::Open("Sprout", portraitWanted(), !fixedRun, error);
+    window = engine::DesktopWindow::Open("Sprout", portraitWanted(), !fixedRun, error, options.multisample);
     if (!window) {
         PrintError(error + ". The window needs OpenGL 3.3; without it run: " + kHeadlessHint);
         return 1;
@@ -189,6 +189,8 @@ int RunDesktop(const Options& given) {
         return 1;
     }
     renderer.enabled = !options.noDraw;
+    renderer.shadows = !options.noShadows;
+    renderer.drawUi = !options.noUi;
     if (logicalScreen) {
         if (engine::Screen* screen = engine::Screen::Of(engine))
             FitWindowToDisplay(*window, screen->width(), screen->height());
@@ -286,6 +288,7 @@ int RunDesktop(const Options& given) {
         std::printf("frames: %zu, %s; median per frame: CPU %.3f ms, wall %.3f ms (%s)\n", cpuTimes.size(),
                     renderer.enabled ? "drawn" : "not drawn", Median(cpuTimes) * 1e3, Median(wallTimes) * 1e3,
                     engine::Renderer::DescribeContext().c_str());
+        std::printf("shadows %s, multisampling %dx\n", renderer.shadows ? "on" : "off", window->samples());
         if (paced) std::printf("paced to at most %d frames a second\n", pacer.rate());
         std::fflush(stdout);
     }

@@ -26,14 +26,13 @@ TEST(BackKeyEndToEnd, EveryScreenGoesBackTheWayItsControlsDo) {
     EXPECT_EQ(scene(3), "SceneSelection");
     EXPECT_EQ(scene(4), "HomeScreen");
 
-    // The garden: the settings panel over the level row closes first ...
-    const json &both = run.dump(5), &panelClosed = run.dump(6), &gameRow = run.dump(7), &main = run.dump(8);
-    EXPECT_EQ(both["scene"], "VizGarden");
-    EXPECT_TRUE(GameRun::Shown(both, "Manager/Canvas/Settings Panel"));
-    EXPECT_TRUE(GameRun::Shown(both, std::string(kViz) + "/Level Select"));
+    // The garden: the settings panel closes ...
+    const json &settings = run.dump(5), &panelClosed = run.dump(6), &gameRow = run.dump(7), &main = run.dump(8);
+    EXPECT_EQ(settings["scene"], "VizGarden");
+    EXPECT_TRUE(GameRun::Shown(settings, "Manager/Canvas/Settings Panel"));
     EXPECT_FALSE(GameRun::Shown(panelClosed, "Manager/Canvas/Settings Panel"));
-    EXPECT_TRUE(GameRun::Shown(panelClosed, std::string(kViz) + "/Level Select"));
-    // ... then the level row gives way to the game row, and that to the main canvas.
+    EXPECT_TRUE(GameRun::Shown(panelClosed, std::string(kViz) + "/Show"));
+    // ... the level row gives way to the game row, and that to the main canvas.
     EXPECT_FALSE(GameRun::Shown(gameRow, std::string(kViz) + "/Level Select"));
     EXPECT_TRUE(GameRun::Shown(gameRow, std::string(kViz) + "/Game Select"));
     EXPECT_FALSE(GameRun::Shown(main, std::string(kViz) + "/Game Select"));

@@ -192,8 +192,12 @@ TEST_F(VizGardenRun, TheGardenShowsTheSameCoinsBeforeTheFirstGameAsAfterBack) {
     const json &before = dumps_[0], &playing = dumps_[1], &back = dumps_[2];
     auto coins = [](const json& dump) {
         std::map<std::string, bool> shown;
-        for (const auto& o : dump["objects"])
-            if (o["path"].get<std::string>().rfind("Coins/", 0) == 0) shown[o["path"]] = o["activeInHierarchy"];
+        for (const auto& o : dump["objects"]) {
+            const std::string path = o["path"];
+            // The coins themselves, not the faces on them.
+            if (path.rfind("Coins/", 0) == 0 && path.find('/', 6) == std::string::npos)
+                shown[path] = o["activeInHierarchy"];
+        }
         return shown;
     };
     ASSERT_EQ(coins(before).size(), 12u);

@@ -39,13 +39,14 @@ DesktopWindow::~DesktopWindow() {
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, bool portrait, bool vsync,
-                                                   std::string& error) {
+                                                   std::string& error, std::optional<int> samples) {
     std::unique_ptr<DesktopWindow> w(new DesktopWindow);
     w->portrait_ = portrait;
     const int width = portrait ? kShortSide : kLongSide;
     const int height = portrait ? kLongSide : kShortSide;
     std::vector<std::string> tried;
     for (const ContextTry& t : kTries) {
+        if (samples && *samples == 0 && t.samples > 0) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -67,7 +68,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, boo
             continue;
         }
         w->context_ = SDL_GL_CreateContext(w->window_);
-        if (w->context_ && t.samples > 0 && SoftwareRenderer()) {
+        if (w->context_ && t.samples > 0 && !samples && SoftwareRenderer()) {
             // Multisampling costs a software renderer several times the frame; go without.
             tried.push_back(std::string(t.description) + " (left out: software renderer)");
             SDL_GL_DeleteContext(w->context_);
@@ -80,7 +81,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, boo
         } else if (!w->context_) {
             tried.push_back(std::string(t.description) + " (" + SDL_GetError() + ")");
         }
-        if (w->context_) break;
+        if (w->context_) {
+            w->samples_ = t.samples;
+            break;
+        }
         SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -21,8 +22,13 @@ public:
 
     // Opens a resizable window (portrait or landscape) and its context, hidden until Show.
     // Null with the reason in `error` when there is no display or no suitable OpenGL: the
-    // message lists every context configuration tried.
-    static std::unique_ptr<DesktopWindow> Open(const std::string& title, bool portrait, bool vsync, std::string& error);
+    // message lists every context configuration tried. Multisampling: 4 samples a pixel
+    // when the driver offers them, except on a software renderer, where they cost several
+    // times the frame; `samples` 0 or 4 asks for none or for 4 wherever offered.
+    static std::unique_ptr<DesktopWindow> Open(const std::string& title, bool portrait, bool vsync, std::string& error,
+                                               std::optional<int> samples = std::nullopt);
+    // The samples a pixel the window got (0: none).
+    int samples() const { return samples_; }
 
     SDL_Window* handle() const { return window_; }
     unsigned id() const;
@@ -52,6 +58,7 @@ private:
     void* context_ = nullptr;
     bool portrait_ = true;
     bool fullscreen_ = false;
+    int samples_ = 0;
     int windowedWidth_ = 0, windowedHeight_ = 0;  // before going full screen
     bool windowedPortrait_ = true;
 };

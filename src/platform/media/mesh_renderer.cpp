@@ -63,7 +63,8 @@ SPROUT_REGISTER_TYPE(MeshRenderer, Component, "MeshRenderer");
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& type) {
     type.Field("mesh", &MeshRenderer::mesh)
         .Field("color", &MeshRenderer::color)
-        .Field("texture", &MeshRenderer::texture);
+        .Field("texture", &MeshRenderer::texture)
+        .Field("material", &MeshRenderer::material);
 }
 
 }  // namespace engine

@@ -30,12 +30,23 @@ struct MeshSource {
     bool operator==(const MeshSource&) const = default;
 };
 
-// Draws a mesh with one material: a colour and an optional texture.
+// What a surface is made of: drawing gives each its own small variation of the colour
+// (grain for wood, patches for ground and leaves, ripples and gloss for water, a shine
+// for metal), so shapes of one colour still read as what they are.
+enum class MeshMaterial { Plain, Ground, Wood, Water, Leaves, Stone, Metal };
+
+inline std::span<const char* const> EnumNames(MeshMaterial) {
+    static constexpr std::array<const char*, 7> names{"Plain", "Ground", "Wood", "Water", "Leaves", "Stone", "Metal"};
+    return names;
+}
+
+// Draws a mesh with one material: a colour, an optional texture and what it is made of.
 class MeshRenderer : public Component {
 public:
     MeshSource mesh;
     Color color;         // multiplies the texture; white by default
     AssetPath texture;   // an image under the content folder; none by default
+    MeshMaterial material = MeshMaterial::Plain;
 
     static void Describe(TypeBuilder<MeshRenderer>& type);
 

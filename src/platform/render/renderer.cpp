@@ -38,7 +38,9 @@ void Renderer::OnDraw(Engine& engine) {
 
 void Renderer::Draw(Engine& engine) {
     if (!parts_) return;
+    parts_->scene.shadows = shadows;
     parts_->scene.Draw(engine, parts_->assets, width_, height_);
+    if (!drawUi) return;
     // The canvas is laid out in screen pixels; a screen of another size than the
     // framebuffer is shown scaled to it.
     int uiWidth = width_, uiHeight = height_;

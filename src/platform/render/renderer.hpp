@@ -30,6 +30,10 @@ public:
 
     // Off: frames are not drawn (for measuring the rest of the frame).
     bool enabled = true;
+    // Off: the sun casts no shadows (for measuring what they cost).
+    bool shadows = true;
+    // Off: the canvases are left out (pictures of a scene's 3D view alone).
+    bool drawUi = true;
 
     void OnDraw(Engine& engine) override;
     // Draws the current state now, outside the frame (after a resize).

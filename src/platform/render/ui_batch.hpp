@@ -29,6 +29,8 @@ public:
     void Flush();
 
     unsigned whiteTexture() const { return white_; }
+    unsigned texture() const { return texture_; }
+    bool coverage() const { return coverage_; }
 
 private:
     struct Vertex {

@@ -56,6 +56,7 @@ struct UiPainter::Frame {
     Engine& engine;
     RenderAssets& assets;
     std::unordered_map<const Graphic*, Color> tints;
+    std::unordered_map<const Graphic*, const Selectable*> controls;  // a control's target graphic
 };
 
 UiPainter::UiPainter() = default;
@@ -80,7 +81,10 @@ void UiPainter::Draw(Engine& engine, RenderAssets& assets, int width, int height
     Frame f{engine, assets, {}};
     for (Selectable* s : engine.scene().FindAll<Selectable>())
         if (s->enabled)
-            if (Graphic* g = s->TargetGraphic()) f.tints[g] = s->TintColor();
+            if (Graphic* g = s->TargetGraphic()) {
+                f.tints[g] = s->TintColor();
+                f.controls[g] = s;
+            }
 
     batch_.Begin(width, height);
     for (Canvas* canvas : canvases) {
@@ -94,6 +98,12 @@ void UiPainter::Draw(Engine& engine, RenderAssets& assets, int width, int height
                                    Color color = g->color;
                                    if (auto t = f.tints.find(g); t != f.tints.end()) color = Multiply(color, t->second);
                                    color.a *= alpha;
+                                   // A label of a control that cannot be used fades with it.
+                                   if (auto* label = dynamic_cast<const Text*>(g))
+                                       if (const auto* s = label->gameObject().GetComponentInParent<Selectable>();
+                                           s && s->enabled && s->transition == SelectableTransition::ColorTint &&
+                                           !s->IsInteractable())
+                                           color.a *= s->disabledColor.a;
                                    if (auto* image = dynamic_cast<const Image*>(g))
                                        DrawImage(f, *image, m, r, color);
                                    else if (auto* text = dynamic_cast<const Text*>(g))
@@ -138,6 +148,13 @@ void UiPainter::DrawImage(Frame& f, const Image& image, const Mat4& m, const UiR
     };
 
     if (image.type != ImageType::Filled || image.fillAmount() >= 1) {
+        if (image.shadowSize > 0 || image.cornerRadius > 0) {
+            const auto control = f.controls.find(&image);
+            const bool pressed = control != f.controls.end() && control->second->IsPressed() &&
+                                 control->second->IsInteractable();
+            DrawRounded(image, m, r, color, uvAt, pressed);
+            return;
+        }
         quad(r);
         return;
     }
@@ -198,6 +215,51 @@ void UiPainter::DrawImage(Frame& f, const Image& image, const Mat4& m, const UiR
     }
 }
 
+void UiPainter::DrawRounded(const Image& image, const Mat4& m, const UiRect& r, Color color,
+                            const std::function<Vec2(Vec2)>& uvAt, bool pressed) {
+    // A rounded rectangle as a fan round its centre: each corner an arc of kArc steps.
+    constexpr int kArc = 8;
+    auto outline = [&](const UiRect& box, float radius, std::array<Vec2, 4 * (kArc + 1)>& points) {
+        radius = std::clamp(radius, 0.0f, 0.5f * std::min(box.width(), box.height()));
+        const Vec2 centres[4] = {Vec2(box.max.x - radius, box.max.y - radius), Vec2(box.min.x + radius, box.max.y - radius),
+                                 Vec2(box.min.x + radius, box.min.y + radius), Vec2(box.max.x - radius, box.min.y + radius)};
+        std::size_t n = 0;
+        for (int corner = 0; corner < 4; ++corner)
+            for (int k = 0; k <= kArc; ++k) {
+                const float a = kPi / 2 * (static_cast<float>(corner) + static_cast<float>(k) / kArc);
+                points[n++] = centres[corner] + Vec2(std::cos(a), std::sin(a)) * radius;
+            }
+    };
+    auto fan = [&](const UiRect& box, float radius, Color c, bool textured) {
+        std::array<Vec2, 4 * (kArc + 1)> points;
+        outline(box, radius, points);
+        const Vec2 centre = ToScreen(m, box.centre());
+        const Vec2 centreUv = textured ? uvAt(box.centre()) : Vec2(0.5f, 0.5f);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Vec2 a = points[i], b = points[(i + 1) % points.size()];
+            batch_.Triangle({centre, ToScreen(m, a), ToScreen(m, b)},
+                            {centreUv, textured ? uvAt(a) : centreUv, textured ? uvAt(b) : centreUv}, c);
+        }
+    };
+    if (image.shadowSize > 0 && color.a > 0) {
+        // Soft: layers growing outwards, each faint, below the plate and a little down.
+        // A pressed control sits lower, so its shadow draws in.
+        const unsigned texture = batch_.texture();
+        const bool coverage = batch_.coverage();
+        batch_.SetTexture(batch_.whiteTexture(), false);
+        constexpr int kLayers = 5;
+        const float size = image.shadowSize * (pressed ? 0.35f : 1.0f);
+        const Vec2 drop(0, -size * 0.45f);
+        for (int layer = kLayers; layer >= 1; --layer) {
+            const float grow = size * static_cast<float>(layer) / kLayers * 0.6f;
+            const UiRect box{r.min + drop - Vec2(grow), r.max + drop + Vec2(grow * 0.5f, grow * 0.3f)};
+            fan(box, image.cornerRadius + grow, Color{0, 0, 0, 0.22f * color.a / kLayers * 2.2f}, false);
+        }
+        batch_.SetTexture(texture, coverage);
+    }
+    fan(r, image.cornerRadius, color, true);
+}
+
 void UiPainter::DrawText(Frame& f, const Text& text, const Mat4& m, const UiRect& rect, Color color, float alpha) {
     if (text.text.empty() || color.a <= 0) return;
     const bool styleBold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
@@ -226,28 +288,66 @@ void UiPainter::DrawText(Frame& f, const Text& text, const Mat4& m, const UiRect
     TextBlock block = LayOutText(runs, style, faces);
 
     const Mat4 toScreen = m * glm::scale(Mat4(1.0f), Vec3(1 / s, 1 / s, 1));
-    batch_.SetTexture(atlas_->texture().id(), true);
-    for (const LaidGlyph& g : block.glyphs) {
-        const FontFace& face = faces.Face(g.bold);
-        const int px = std::max(1, static_cast<int>(std::lround(g.px)));
-        const AtlasGlyph* a = atlas_->Find(face, g.code, px);
-        if (!a) {
-            // The atlas is full: draw what uses it, then start it afresh.
-            batch_.Flush();
-            atlas_->Clear();
-            a = atlas_->Find(face, g.code, px);
-            if (!a) continue;
+    // Every glyph's place in the atlas first: a full atlas is started afresh once, and
+    // the whole text looked up again, so no pass draws from a cleared atlas.
+    auto lookUp = [&](std::vector<const AtlasGlyph*>& found) {
+        found.clear();
+        for (const LaidGlyph& g : block.glyphs) {
+            const int px = std::max(1, static_cast<int>(std::lround(g.px)));
+            const AtlasGlyph* a = atlas_->Find(faces.Face(g.bold), g.code, px);
+            if (!a) return false;
+            found.push_back(a);
         }
-        if (a->width == 0) continue;
-        const float x0 = g.origin.x + static_cast<float>(a->offsetX);
-        const float top = g.origin.y - static_cast<float>(a->offsetY);
-        const float x1 = x0 + static_cast<float>(a->width);
-        const float bottom = top - static_cast<float>(a->height);
-        const float slant = g.italic ? kItalicSlant : 0;
-        auto at = [&](float x, float y) { return ToScreen(toScreen, Vec2(x + slant * (y - g.origin.y), y)); };
-        batch_.Quad({at(x0, bottom), at(x0, top), at(x1, top), at(x1, bottom)},
-                    {Vec2(a->uvMin.x, a->uvMax.y), a->uvMin, Vec2(a->uvMax.x, a->uvMin.y), a->uvMax}, g.color);
+        return true;
+    };
+    std::vector<const AtlasGlyph*> found;
+    if (!lookUp(found)) {
+        batch_.Flush();
+        atlas_->Clear();
+        if (!lookUp(found)) return;  // larger than the whole atlas
     }
+    batch_.SetTexture(atlas_->texture().id(), true);
+    // One pass of every glyph, moved by `offset` screen pixels, in `tint` (null: its own).
+    auto pass = [&](Vec2 offset, const Color* tint) {
+        for (std::size_t i = 0; i < block.glyphs.size(); ++i) {
+            const LaidGlyph& g = block.glyphs[i];
+            const AtlasGlyph* a = found[i];
+            if (a->width == 0) continue;
+            const float x0 = g.origin.x + static_cast<float>(a->offsetX) + offset.x;
+            const float top = g.origin.y - static_cast<float>(a->offsetY) + offset.y;
+            const float x1 = x0 + static_cast<float>(a->width);
+            const float bottom = top - static_cast<float>(a->height);
+            const float slant = g.italic ? kItalicSlant : 0;
+            const float baseline = g.origin.y + offset.y;
+            auto at = [&](float x, float y) { return ToScreen(toScreen, Vec2(x + slant * (y - baseline), y)); };
+            Color c = g.color;
+            if (tint) c = Color{tint->r, tint->g, tint->b, tint->a * std::min(1.0f, g.color.a / std::max(color.a, 1e-6f))};
+            batch_.Quad({at(x0, bottom), at(x0, top), at(x1, top), at(x1, bottom)},
+                        {Vec2(a->uvMin.x, a->uvMax.y), a->uvMin, Vec2(a->uvMax.x, a->uvMin.y), a->uvMax}, c);
+        }
+    };
+    if (text.HasShadow()) {
+        Color shadow = text.shadowColor;
+        shadow.a *= alpha;
+        pass(text.shadowOffset * s, &shadow);
+    }
+    if (text.HasOutline()) {
+        // The glyphs stamped round a circle of the outline's width: rings of eight, one
+        // more ring for each further two pixels, so wide outlines stay round and solid.
+        Color outline = text.outlineColor;
+        outline.a *= alpha;
+        const float width = std::max(0.5f, text.outlineWidth * s);
+        const int rings = std::clamp(static_cast<int>(std::ceil(width / 2)), 1, 4);
+        for (int ring = 1; ring <= rings; ++ring) {
+            const float radius = width * static_cast<float>(ring) / static_cast<float>(rings);
+            const int steps = 8 * ring;
+            for (int k = 0; k < steps; ++k) {
+                const float angle = 2 * kPi * static_cast<float>(k) / static_cast<float>(steps);
+                pass(Vec2(std::cos(angle), std::sin(angle)) * radius, &outline);
+            }
+        }
+    }
+    pass(Vec2(0, 0), nullptr);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,6 +34,8 @@ public:
 private:
     struct Frame;
     void DrawImage(Frame& f, const Image& image, const Mat4& toScreen, const UiRect& rect, Color color);
+    void DrawRounded(const Image& image, const Mat4& toScreen, const UiRect& rect, Color color,
+                     const std::function<Vec2(Vec2)>& uvAt, bool pressed);
     void DrawText(Frame& f, const Text& text, const Mat4& toScreen, const UiRect& rect, Color color, float alpha);
 
     UiBatch batch_;

@@ -14,6 +14,8 @@ void Image::Describe(TypeBuilder<Image>& type) {
         .Field("fillClockwise", &Image::fillClockwise)
         .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
         .Field("preserveAspect", &Image::preserveAspect)
+        .Field("cornerRadius", &Image::cornerRadius)
+        .Field("shadowSize", &Image::shadowSize)
         .Op("SetFillAmount", &Image::SetFillAmount);
 }
 

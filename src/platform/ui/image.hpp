@@ -21,6 +21,8 @@ inline std::span<const char* const> EnumNames(FillMethod) {
 
 // A picture stretched over its rectangle, tinted by color. Without a sprite it is a
 // plain rectangle of the colour. Filled images show fillAmount (0..1) of the picture.
+// A simple image may round its corners (cornerRadius canvas units) and cast a soft
+// shadow below it (shadowSize canvas units; a pressed control's shadow draws in).
 class Image : public Graphic {
 public:
     AssetPath sprite;
@@ -29,6 +31,8 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    float cornerRadius = 0;
+    float shadowSize = 0;
 
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }

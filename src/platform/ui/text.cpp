@@ -14,6 +14,10 @@ void Text::Describe(TypeBuilder<Text>& type) {
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("alignment", &Text::alignment)
         .Field("richText", &Text::richText)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("shadowColor", &Text::shadowColor)
+        .Field("shadowOffset", &Text::shadowOffset)
         .Op("SetText", &Text::SetText);
 }
 

@@ -24,7 +24,10 @@ inline std::span<const char* const> EnumNames(FontStyle) {
 
 // A string drawn inside its rectangle; with richText, markup tags in it (<b>, <color=...>)
 // style parts of it when drawn. Text takes no pointers by default, so labels never hide
-// what lies beneath them.
+// what lies beneath them. An outline (outlineWidth canvas units of outlineColor round
+// every glyph) or a drop shadow (the glyphs again in shadowColor, shadowOffset canvas
+// units away, under them) keeps text legible over a busy picture or the 3D view; either
+// is off while its colour is clear or its size zero.
 class Text : public Graphic {
 public:
     Text() {
@@ -39,6 +42,13 @@ public:
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
+    Color shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{3, -3};
+
+    bool HasOutline() const { return outlineWidth > 0 && outlineColor.a > 0; }
+    bool HasShadow() const { return shadowColor.a > 0 && (shadowOffset.x != 0 || shadowOffset.y != 0); }
 
     void SetText(std::string value) { text = std::move(value); }
 

@@ -128,7 +128,9 @@ TEST_F(WindowDrawingTest, PointLightsBrightenWhatIsNearThemWithinTheirRange) {
     Vec2 farAway(camera->WorldToScreenPoint(Vec3(0.8f, 0, 4)));
     Rgb lit = At(image, nearLamp), unlit = At(image, farAway);
     EXPECT_GT(lit.r, unlit.r + 100) << lit.r << " vs " << unlit.r;
-    EXPECT_NEAR(unlit.r, 89, 3);  // the ambient share of white, out of the lamp's range
+    // Out of the lamp's range: the ambient share of white, half from the sky and half
+    // from the ground for a wall facing sideways.
+    EXPECT_NEAR(unlit.r, 84, 3);
 }
 
 TEST_F(WindowDrawingTest, CanvasGroupsFadeTheirSubtree) {

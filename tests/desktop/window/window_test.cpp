@@ -187,11 +187,16 @@ TEST(SmokeTest, DemoScreenshotShowsTheSceneAndTheCanvas) {
     EXPECT_NEAR(face.g, 140, 4) << Show(face);
     EXPECT_NEAR(face.b, 38, 4) << Show(face);
 
-    // The camera's background above the scene, under the title's rectangle edge.
-    Rgb sky = At(*image, engine::Vec2(6, image->height * 0.62f));
-    EXPECT_NEAR(sky.r, 41, 3) << Show(sky);
-    EXPECT_NEAR(sky.g, 56, 3) << Show(sky);
-    EXPECT_NEAR(sky.b, 82, 3) << Show(sky);
+    // The sky from the camera's background (41, 56, 82): deeper overhead, paler towards
+    // the horizon, blue throughout.
+    Rgb high = At(*image, engine::Vec2(6, image->height * 0.98f));
+    Rgb low = At(*image, engine::Vec2(6, image->height * 0.62f));
+    EXPECT_LT(high.r + high.g + high.b, low.r + low.g + low.b) << Show(high) << " over " << Show(low);
+    for (Rgb sky : {high, low}) {
+        EXPECT_GT(sky.b, sky.r) << Show(sky);
+        EXPECT_GT(sky.b, sky.g) << Show(sky);
+    }
+    EXPECT_GT(low.b, 82) << Show(low);
 
     // The label's dark text lies over the button's centre row.
     engine::UiRect label = layout.Rect("Canvas/Button/Label");

@@ -46,11 +46,7 @@ temple=$(cat "$out/temple_narration.txt")
 espeak-ng -v en-us -s 150 -w "$tmp/market.wav" "$market"
 espeak-ng -v en-us -s 145 -w "$tmp/temple.wav" "$temple"
 
-fruits="Welcome to the fruit stall. Fruits come in many colours and sizes. \
-Apples and strawberries are red, bananas are yellow, limes are green and grapes are purple. \
-The watermelon is the biggest fruit on the table. \
-Walk around and look closely. When you are ready, pick a game: find the red fruits, \
-put each fruit in its basket, and match every fruit to its name."
+fruits=$(cat "$out/fruits_narration.txt")
 
 espeak-ng -v en-us -s 150 -w "$tmp/fruits.wav" "$fruits"
 

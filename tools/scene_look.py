@@ -209,7 +209,18 @@ def style_text(obj, chain):
         else:
             text.setdefault("outlineColor", OUTLINE)
         return
-    # Light text on a plate too light for it: the plate deepens until the text reads.
+    # Text that does not stand out from its plate takes ink or cream, whichever does;
+    # when neither does, light text stays and the plate deepens below until it reads.
+    plate_color = plate.get("color", [1, 1, 1, 1])
+    if color[3] > 0 and contrast(color, plate_color) < needed(text):
+        cream = [0.98, 0.96, 0.88, 1]
+        best = max((INK, cream), key=lambda c: contrast(c, plate_color))
+        if contrast(best, plate_color) >= needed(text):
+            text["color"] = best[:3] + [color[3]]
+            return
+        if luminance(color) <= 0.5:
+            text["color"] = cream[:3] + [color[3]]
+            color = text["color"]
     if luminance(color) > 0.5 and "sprite" not in plate:
         c = plate.get("color", [1, 1, 1, 1])
         tint = [1, 1, 1, 1]

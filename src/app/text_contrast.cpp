@@ -107,7 +107,7 @@ public:
             if (auto* image = dynamic_cast<const engine::Image*>(component.get()); image && image->enabled)
                 behind.push_back({placed, DrawnColor(object, *image), !image->sprite.path.empty()});
         for (const auto& component : object.components())
-            if (auto* text = dynamic_cast<const engine::Text*>(component.get()))
+            if (auto* text = dynamic_cast<const engine::Text*>(component.get()); text && text->color.a > 0)
                 Check(object, *text, Behind(behind, placed.centre()));
         for (const engine::Transform* childTransform : object.transform().children()) {
             const GameObject& child = childTransform->gameObject();

@@ -30,7 +30,8 @@ struct ContrastProblem {
 constexpr double kBodyContrast = 4.5;
 constexpr double kLargeContrast = 3.0;
 
-// Checks every Text of the scene's canvases and of its templates, hidden ones included,
+// Checks every Text of the scene's canvases and of its templates, hidden ones included
+// (but not one in a clear colour, which is never drawn),
 // against the UI colours drawn behind its centre: the images of its own object and its
 // ancestors, and those under earlier siblings (of it and of each ancestor) that show
 // whenever the text does. Rectangles are placed for each canvas's reference resolution.

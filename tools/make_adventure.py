@@ -115,9 +115,10 @@ def button(name, id_, text, r, color, extra=(), active=True):
     return o
 
 
+IGNORE_RAYCAST_LAYER = 2
 PLAYER_LAYER = 8
 POT_LAYER = 9
-CAMERA_MASK = ~((1 << 2) | (1 << PLAYER_LAYER) | (1 << POT_LAYER))  # as a signed 32-bit value
+CAMERA_MASK = ~((1 << IGNORE_RAYCAST_LAYER) | (1 << PLAYER_LAYER) | (1 << POT_LAYER))  # as a signed 32-bit value
 
 RIDE_PRICE = 30
 CLAY = [0.72, 0.38, 0.2, 1]
@@ -350,7 +351,11 @@ def hud():
         label("Collected", "0", 52, rect((0, 0), (0, 1), (210, 0), (90, 0)), color=BUTTER, id="collected"),
         label("Of", "of", 36, rect((0, 0), (0, 1), (280, 0), (60, 0))),
         label("Total", "0", 52, rect((0, 0), (0, 1), (350, 0), (90, 0)), id="total"),
-    ], rect=rect((0.5, 1), (0.5, 1), (0, -60), (420, 90)))
+        label("Score label", "Score", 40, rect((0, 0), (0, 1), (470, 0), (150, 0))),
+        obj("Score", [{"type": "Text", "text": "0", "fontSize": 52, "color": BUTTER, "alignment": "MiddleLeft",
+                       "fontStyle": "Bold"}, {"type": "ScoreText"}],
+            rect=rect((0, 0), (0, 1), (630, 0), (120, 0)), id="score"),
+    ], rect=rect((0.5, 1), (0.5, 1), (0, -60), (720, 90)))
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}], [
         move_area,
         stick_layer,
@@ -404,6 +409,20 @@ def win_canvas():
                        {"target": "controller", "component": "LevelManager", "call": "HomeButton"}]}]),
         ], rect=rect((0.5, 0.5), (0.5, 0.5), size=(960, 560))),
     ], rect={}, id="win", active=False)
+
+
+def edges():
+    """Walls along the ground's edges, seen by nothing but bodies: the player stays over
+    the village on foot, on the ride and in flight. Their layer is one the camera's
+    obstruction test leaves out."""
+    tall, thick = 90.0, 2.0
+    reach = GROUND_HALF + thick / 2
+    length = 2 * GROUND_HALF + 2 * thick
+    sides = [("North edge", (0, reach), (length, thick)), ("South edge", (0, -reach), (length, thick)),
+             ("East edge", (reach, 0), (thick, length)), ("West edge", (-reach, 0), (thick, length))]
+    return obj("Edges", [], [obj(name, [{"type": "BoxCollider", "size": [w, tall, d]}],
+                                 position=[x, tall / 2 - 10, z], layer=IGNORE_RAYCAST_LAYER)
+                             for name, (x, z), (w, d) in sides])
 
 
 def scene():
@@ -501,6 +520,7 @@ def scene():
             obj("Houses", [], houses),
             obj("Trees", [], trees),
             obj("Pots", [], pots),
+            edges(),
             player((0, -10)),
             rig,
             hud(),

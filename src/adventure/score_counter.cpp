@@ -1,8 +1,7 @@
 #include "adventure/score_counter.hpp"
 
-#include <charconv>
-
 #include "adventure/level_manager.hpp"
+#include "adventure/number_text.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/scenefile/type_registration.hpp"
 
@@ -21,18 +20,6 @@ void ScoreCounter::Describe(engine::TypeBuilder<ScoreCounter>& type) {
         .Field("count", &ScoreCounter::count)
         .Field("FinalScore", &ScoreCounter::FinalScore);
 }
-
-namespace {
-
-// Writes n in plain decimal without building a new string when the text already holds it.
-void ShowNumber(Text& text, int n) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
-    if (text.text != shown) text.text.assign(shown);
-}
-
-}  // namespace
 
 void ScoreCounter::OnStart() {
     butterPots.clear();

@@ -7,6 +7,7 @@
 #include "adventure/level_manager.hpp"
 #include "adventure/power_up_flags.hpp"
 #include "adventure/score_counter.hpp"
+#include "adventure/score_text.hpp"
 #include "adventure/stone_throw.hpp"
 #include "adventure_fixture.hpp"
 #include "platform/media/audio_source.hpp"
@@ -66,6 +67,9 @@ protected:
             GameObject& canvas = UiCanvas(s);
             maxText = &Element(s, canvas, "Pots", Vec2(100, 1000), Vec2(100, 60)).AddComponent<Text>();
             collectedText = &Element(s, canvas, "Collected", Vec2(250, 1000), Vec2(100, 60)).AddComponent<Text>();
+            GameObject& score = Element(s, canvas, "Score", Vec2(400, 1000), Vec2(100, 60));
+            scoreText = &score.AddComponent<Text>();
+            score.AddComponent<ScoreText>();  // finds the counter and its own text
             back = &Element(s, canvas, "Back", Vec2(1800, 1000), Vec2(120, 80)).AddComponent<Button>();
             win = &Object(s, "Win canvas");
             win->SetActive(false);
@@ -100,6 +104,7 @@ protected:
     GameObject* camera = nullptr;
     Text* maxText = nullptr;
     Text* collectedText = nullptr;
+    Text* scoreText = nullptr;
     Button* back = nullptr;
     GameObject* win = nullptr;
     ScoreCounter* counter = nullptr;
@@ -115,6 +120,7 @@ TEST_F(PotsTest, TheCounterListsThePotsAndTheHudShowsTheCounts) {
     EXPECT_EQ(counter->butterPots.size(), 3u);
     EXPECT_EQ(maxText->text, "3");
     EXPECT_EQ(collectedText->text, "0");
+    EXPECT_EQ(scoreText->text, "0");
     EXPECT_TRUE(music->loop);
     for (const PotParts& p : pots) EXPECT_EQ(p.hit->score.get(), counter);
 }
@@ -147,6 +153,7 @@ TEST_F(PotsTest, AStoneScoresOnceEvenWhenItReachesThePotTwice) {
     EXPECT_EQ(counter->Score, 20);
     EXPECT_EQ(flags.activationScore, 1);
     EXPECT_EQ(collectedText->text, "1");
+    EXPECT_EQ(scoreText->text, "20");
     // Another stone into the same (knocked) pot, and the first one's way back.
     Throw(pots[1], pots[1].pot->transform().position() + Vec3(0, 0, -3));
     Seconds(0.5f);
@@ -283,12 +290,14 @@ TEST_F(PotsTest, TheWinCanvasOpensAtTheTargetAndStaysOpen) {
     Seconds(0.5f);
     EXPECT_TRUE(win->activeSelf());
     EXPECT_EQ(counter->Score, 0) << "completing the level spends the score";
+    EXPECT_EQ(scoreText->text, "0");
     // Past the target nothing closes it, and the score is no longer zeroed.
     Throw(pots[2], Vec3(6, 1, 1));
     Seconds(0.5f);
     EXPECT_EQ(counter->CollectedPots, 3);
     EXPECT_TRUE(win->activeSelf());
     EXPECT_EQ(counter->Score, 30);
+    EXPECT_EQ(scoreText->text, "30");
 }
 
 TEST_F(PotsTest, WithATargetOfZeroTheLevelIsWonAtOnce) {

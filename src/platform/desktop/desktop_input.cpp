@@ -159,6 +159,10 @@ bool DesktopInput::Handle(const SDL_Event& ev) {
                 jumpKey_ = down;
                 return true;
             }
+            if (code == SDL_SCANCODE_E || code == SDL_SCANCODE_Q) {
+                (code == SDL_SCANCODE_E ? climbKey_ : descendKey_) = down;
+                return true;
+            }
             if (code == SDL_SCANCODE_F) {
                 throwKey_ = down;
                 if (down && ev.key.repeat == 0) {
@@ -214,7 +218,7 @@ void DesktopInput::ReleaseAll() {
     }
     fingers_.clear();
     std::fill(std::begin(moveKeys_), std::end(moveKeys_), false);
-    jumpKey_ = throwKey_ = false;
+    jumpKey_ = throwKey_ = climbKey_ = descendKey_ = false;
     if (std::any_of(std::begin(arrows_), std::end(arrows_), [](bool a) { return a; })) {
         std::fill(std::begin(arrows_), std::end(arrows_), false);
         UpdateTilt();
@@ -284,6 +288,10 @@ void DesktopInput::PlayKeys(engine::Engine& engine, std::vector<InputEvent>& eve
          jumpFinger_.at, events);
     Hold(engine, throwKey_, throwKey_ ? engine.scene().Find("Throw") : nullptr, throwFinger_.id, throwFinger_.down,
          throwFinger_.at, events);
+    Hold(engine, climbKey_, climbKey_ ? engine.scene().Find("Up") : nullptr, climbFinger_.id, climbFinger_.down,
+         climbFinger_.at, events);
+    Hold(engine, descendKey_, descendKey_ ? engine.scene().Find("Down") : nullptr, descendFinger_.id,
+         descendFinger_.down, descendFinger_.at, events);
 }
 
 }  // namespace engine

@@ -20,9 +20,10 @@ class DesktopWindow;
 //
 // The keyboard also plays the scene's on-screen controls with fingers of its own:
 // W, A, S and D push the first active on-screen stick (a finger pressed at its middle
-// and moved toward the keys held), Space holds the active element named "Jump", and F
-// presses the one named "Throw"; F is also the named input "Fire" (the shooting games'
-// fire key).
+// and moved toward the keys held), Space holds the active element named "Jump", F
+// presses the one named "Throw", and E and Q hold the ones named "Up" and "Down" (the
+// adventure's climb and descend buttons in flight); F is also the named input "Fire"
+// (the shooting games' fire key).
 class DesktopInput : public engine::InputSource {
 public:
     explicit DesktopInput(const DesktopWindow& window) : window_(&window) {}
@@ -36,6 +37,8 @@ public:
     static constexpr int kStickFinger = 20;
     static constexpr int kJumpFinger = 21;
     static constexpr int kThrowFinger = 22;
+    static constexpr int kClimbFinger = 23;
+    static constexpr int kDescendFinger = 24;
 
     // The screen that the window shows scaled; 0 × 0 (the default) means the drawable.
     void SetScreenSize(int width, int height) {
@@ -80,9 +83,13 @@ private:
     bool moveKeys_[4] = {};  // A, D, W, S
     bool jumpKey_ = false;
     bool throwKey_ = false;
+    bool climbKey_ = false;
+    bool descendKey_ = false;
     KeyFinger stickFinger_{kStickFinger};
     KeyFinger jumpFinger_{kJumpFinger};
     KeyFinger throwFinger_{kThrowFinger};
+    KeyFinger climbFinger_{kClimbFinger};
+    KeyFinger descendFinger_{kDescendFinger};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The keyboard plays the adventure's on-screen controls in the window: W, A, S and D push
-// the movement stick, Space holds Jump, F presses Throw.
+// the movement stick, Space holds Jump, F presses Throw, and in flight E and Q hold Up
+// and Down.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "adventure/fixed_button.hpp"
 #include "adventure/joystick_man.hpp"
 #include "adventure/player_movement.hpp"
+#include "adventure/power_up_flags.hpp"
 #include "adventure/stone_throw.hpp"
 #include "app/all_types.hpp"
 #include "platform/core/engine.hpp"
@@ -132,6 +134,28 @@ TEST_F(InputKeyboardPlayTest, SpaceHoldsJumpAndFThrows) {
     ASSERT_TRUE(thrower.NewBall) << "the throw button was pressed";
     Steps(2);
     EXPECT_EQ(thrower.NewBall.get()->transform().parent(), nullptr) << "released from the hand";
+}
+
+TEST_F(InputKeyboardPlayTest, EClimbsAndQDescendsInFlight) {
+    game::PowerUpFlags::Of(*engine_).activated = true;  // a star was taken
+    Steps(3);
+    ASSERT_EQ(player_->GetComponent<game::PlayerMovement>()->Movements, game::CurrentMov::Garuda);
+    const float lifted = player_->transform().position().y;
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_E);
+    Steps(30);
+    EXPECT_TRUE(On<game::FixedButton>("HUD/Up").Pressed);
+    EXPECT_FALSE(On<game::FixedButton>("HUD/Down").Pressed);
+    const float climbed = player_->transform().position().y;
+    EXPECT_GT(climbed, lifted + 1);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_E);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    Steps(60);
+    EXPECT_FALSE(On<game::FixedButton>("HUD/Up").Pressed);
+    EXPECT_TRUE(On<game::FixedButton>("HUD/Down").Pressed);
+    EXPECT_LT(player_->transform().position().y, climbed);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_Q);
+    Steps(2);
+    EXPECT_FALSE(On<game::FixedButton>("HUD/Down").Pressed);
 }
 
 }  // namespace

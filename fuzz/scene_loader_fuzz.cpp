@@ -2,8 +2,8 @@
 // registers. Any text must give a scene or one-line problems; a scene that loads is
 // started, its objects and templates cloned, and a few frames stepped with a tap.
 //
-//   build-fuzz/fuzz/scene_loader_fuzz -dict=fuzz/scene.dict fuzz/corpus/scene_loader \
-//       content/scenes tests/fixtures/scenes fuzz/regressions/scene_loader
+//   build-fuzz/fuzz/scene_loader_fuzz -dict=fuzz/scene.dict fuzz/corpus/scene_loader
+//       content/scenes tests/fixtures/scenes fuzz/regressions/scene_loader  (one line)
 
 #include <cstdint>
 #include <memory>

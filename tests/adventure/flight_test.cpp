@@ -124,9 +124,13 @@ TEST_P(HeightBand, ClimbAndDescendOnlyWithinTheBand) {
     p.down->Pressed = c.down;
     Frames(10);
     const float vy = p.rb->velocity.y;
-    if (c.direction == 0) EXPECT_NEAR(vy, 0, 1e-3f);
-    if (c.direction > 0) EXPECT_GT(vy, 1.0f);
-    if (c.direction < 0) EXPECT_LT(vy, -1.0f);
+    if (c.direction == 0) {
+        EXPECT_NEAR(vy, 0, 1e-3f);
+    } else if (c.direction > 0) {
+        EXPECT_GT(vy, 1.0f);
+    } else {
+        EXPECT_LT(vy, -1.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeightBand,

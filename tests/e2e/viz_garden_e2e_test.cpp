@@ -176,7 +176,9 @@ TEST_F(VizGardenRun, WalkInCoinsOfLevelThreeCountWhenWalkedIntoNotTapped) {
     // Level 3 is the coin game's last: the win offers no next level.
     EXPECT_FALSE(Shown(third, std::string(kWin) + "/Next"));
     for (const auto& c : Object(third, kProceed)["components"])
-        if (c["type"] == "Text") EXPECT_FALSE(c["enabled"]) << "the proceed line";
+        if (c["type"] == "Text") {
+            EXPECT_FALSE(c["enabled"]) << "the proceed line";
+        }
     EXPECT_TRUE(Shown(third, std::string(kWin) + "/Back"));
 
     EXPECT_TRUE(Contains(run_.out, "Started playing the level VizGarden_Coins_3\n")) << run_.out;

@@ -54,7 +54,9 @@ TEST_F(FpsShooterTest, TheWaitingBulletTurnsItsSpeedEachFrameAcrossShots) {
         const Quat now = game.bullet.get()->transform().rotation();
         const float step = Angle(before, now);
         // Each frame covers rotSpeed degrees, except the one that starts a new turn.
-        if (game.t > game.speed * 1.5f) EXPECT_NEAR(step, 2, 0.05f) << frame;
+        if (game.t > game.speed * 1.5f) {
+            EXPECT_NEAR(step, 2, 0.05f) << frame;
+        }
         before = now;
     }
     // A new bullet takes the turn up where the last one left it.
@@ -67,8 +69,9 @@ TEST_F(FpsShooterTest, TheWaitingBulletTurnsItsSpeedEachFrameAcrossShots) {
     EXPECT_LT(Angle(game.bullet.get()->transform().rotation(), last), 2 * 3 + 0.5f);
     // The shot followed the spawn point, not the turned bullet.
     for (GameObject* b : engine.scene().FindAllWithTag("Bullet"))
-        if (b != game.bullet.get())
+        if (b != game.bullet.get()) {
             EXPECT_GT(glm::dot(glm::normalize(b->GetComponent<RigidBody>()->velocity), spawn->transform().forward()), 0.999f);
+        }
 }
 
 class LettersTest : public ShootingTest {

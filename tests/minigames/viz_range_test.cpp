@@ -129,7 +129,9 @@ TEST_F(VizRangeTest, FruitLevelsHoldFruitsOfTheirGameAtGrowingDistances) {
                 EXPECT_NE(o.get()->GetComponent<RigidBody>(), nullptr) << o.get()->path();
                 closest = std::min(closest, glm::length(o.get()->transform().position() - player));
             }
-            if (game == 0) EXPECT_GT(closest, nearest + 2) << "each slingshot level stands further away";
+            if (game == 0) {
+                EXPECT_GT(closest, nearest + 2) << "each slingshot level stands further away";
+            }
             nearest = closest;
         }
     }

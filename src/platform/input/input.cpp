@@ -7,6 +7,18 @@
 
 namespace engine {
 
+namespace {
+
+// The primary button's press or release at a point: what the first touch also does.
+InputEvent MouseEvent(InputEvent::Kind kind, Vec2 position) {
+    InputEvent e;
+    e.kind = kind;
+    e.position = position;
+    return e;
+}
+
+}  // namespace
+
 Input* Input::Of(Engine& engine) { return engine.module<Input>(); }
 
 bool Input::IsFinite(const InputEvent& e) {
@@ -64,7 +76,7 @@ void Input::Apply(const InputEvent& e) {
             auto it = findTouch(e.id);
             if (it != touches_.end()) break;
             touches_.push_back({e.id, e.position, Vec2(0, 0), TouchPhase::Began});
-            if (e.id == 0) Apply({K::MouseDown, 0, 0, e.position});
+            if (e.id == 0) Apply(MouseEvent(K::MouseDown, e.position));
             break;
         }
         case K::TouchMove: {
@@ -80,7 +92,7 @@ void Input::Apply(const InputEvent& e) {
             auto it = findTouch(e.id);
             if (it == touches_.end()) break;
             it->phase = TouchPhase::Ended;
-            if (e.id == 0) Apply({K::MouseUp, 0, 0, it->position});
+            if (e.id == 0) Apply(MouseEvent(K::MouseUp, it->position));
             break;
         }
         case K::Key: namedDown_.push_back(e.key); break;

@@ -791,7 +791,7 @@ GameObject* SceneReader::Impl::Template(const std::string& name, FieldError& e) 
     return unit->root;
 }
 
-TemplateUnit* SceneReader::Impl::OpenTemplateFile(const std::string& name, FieldError& e) {
+TemplateUnit* SceneReader::Impl::OpenTemplateFile(const std::string& name, FieldError&) {
     auto unit = std::make_unique<TemplateUnit>();
     unit->name = name;
     std::string why = FileNameProblem(name);

@@ -56,7 +56,7 @@ protected:
     Joystick() = default;
     GameObject& Background() const;
     // A press is starting at a screen point / the stick is let go.
-    virtual void OnPress(Vec2 screen) {}
+    virtual void OnPress(Vec2 /*screen*/) {}
     virtual void OnHold() {}
     virtual void OnLetGo() {}
 

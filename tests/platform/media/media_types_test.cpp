@@ -14,11 +14,11 @@ namespace {
 // Asset paths must stay relative and inside the content folder; nothing else resolves.
 class Reader : public FieldReadContext {
 public:
-    bool ResolveObject(const Json& v, GameObject*& out, FieldError& e) override {
+    bool ResolveObject(const Json& v, GameObject*& out, FieldError&) override {
         out = nullptr;
         return v.is_null();
     }
-    bool ResolveComponent(const Json& v, const TypeInfo&, Component*& out, FieldError& e) override {
+    bool ResolveComponent(const Json& v, const TypeInfo&, Component*& out, FieldError&) override {
         out = nullptr;
         return v.is_null();
     }
@@ -29,7 +29,7 @@ public:
         }
         return true;
     }
-    bool ReadActions(const Json&, ActionList&, FieldError& e) override { return false; }
+    bool ReadActions(const Json&, ActionList&, FieldError&) override { return false; }
 };
 
 class Writer : public FieldWriteContext {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "fuzz_game.hpp"
 #include "platform/core/screen.hpp"
 #include "platform/input/input.hpp"

@@ -1,6 +1,8 @@
 // The scene interaction components: Interact, AnimPlay, Stand, StarRotation and
 // Visualizer, on small scenes with a camera looking along +z at tappable objects.
 
+#include <nlohmann/json.hpp>
+
 #include "viz/viz_fixture.hpp"
 
 #include "platform/physics/box_collider.hpp"

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <initializer_list>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/media/media_codecs.hpp"
+
 namespace engine {
 
 Vec3 SampleKeys(std::span<const AnimationKey> keys, float t) {
@@ -132,7 +136,7 @@ bool Codec<AnimationClip>::Read(const Json& v, AnimationClip& out, FieldReadCont
     return true;
 }
 
-Json Codec<AnimationClip>::Write(const AnimationClip& v, FieldWriteContext&) {
+static Json ClipJson(const AnimationClip& v) {
     auto keys = [](const std::vector<AnimationKey>& list) {
         Json a = Json::array();
         for (const AnimationKey& k : list)
@@ -161,6 +165,8 @@ Json Codec<AnimationClip>::Write(const AnimationClip& v, FieldWriteContext&) {
     j["playing"] = v.playing;
     return j;
 }
+
+void Codec<AnimationClip>::Write(const AnimationClip& v, FieldWriteContext&, Json& out) { out = ClipJson(v); }
 
 }  // namespace codec
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
-#include "platform/scenefile/type_registry.hpp"
+#include "platform/scenefile/enum_names.hpp"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ struct AnimationTrack {
 // is, or jumps to its start.
 enum class ClipRelease { Reverse, Hold, Rewind };
 
-inline std::span<const char* const> EnumNames(ClipRelease) {
+inline EnumNameList EnumNames(ClipRelease) {
     static constexpr std::array<const char*, 3> names{"reverse", "hold", "rewind"};
     return names;
 }
@@ -57,20 +57,5 @@ struct AnimationClip {
 // The value of a list of keys at time t: linear between neighbouring keys, the first
 // key's value before it and the last one's after it. Keys are ascending in time.
 Vec3 SampleKeys(std::span<const AnimationKey> keys, float t);
-
-namespace codec {
-
-template <> struct Codec<AnimationClip> {
-    static constexpr FieldKind kind = FieldKind::Array;
-    static std::string name() {
-        return "animation clip ({\"name\", \"parameter\", \"when\", \"above\", \"length\", \"loop\", \"release\", "
-               "\"tracks\"})";
-    }
-    static bool Read(const Json& v, AnimationClip& out, FieldReadContext& c, FieldError& e);
-    static Json Write(const AnimationClip& v, FieldWriteContext&);
-    static void Copy(const AnimationClip& from, AnimationClip& to, const CloneMap&) { to = from; }
-};
-
-}  // namespace codec
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 #include "platform/media/animator.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/media/media_codecs.hpp"
 #include "platform/scenefile/type_registration.hpp"
 
 namespace engine {
@@ -310,7 +313,7 @@ bool Codec<AnimatorParameter>::Read(const Json& v, AnimatorParameter& out, Field
     return true;
 }
 
-Json Codec<AnimatorParameter>::Write(const AnimatorParameter& v, FieldWriteContext&) {
+static Json ParameterJson(const AnimatorParameter& v) {
     Json j;
     j["name"] = v.name;
     j["type"] = TypeName(v.type);
@@ -331,6 +334,8 @@ Json Codec<AnimatorParameter>::Write(const AnimatorParameter& v, FieldWriteConte
     }
     return j;
 }
+
+void Codec<AnimatorParameter>::Write(const AnimatorParameter& v, FieldWriteContext&, Json& out) { out = ParameterJson(v); }
 
 }  // namespace codec
 

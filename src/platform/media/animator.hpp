@@ -10,13 +10,13 @@
 #include "platform/core/component.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/media/animation_clip.hpp"
-#include "platform/scenefile/type_registry.hpp"
+#include "platform/scenefile/enum_names.hpp"
 
 namespace engine {
 
 enum class AnimatorParameterType { Bool, Trigger, Int, Float };
 
-inline std::span<const char* const> EnumNames(AnimatorParameterType) {
+inline EnumNameList EnumNames(AnimatorParameterType) {
     static constexpr std::array<const char*, 4> names{"bool", "trigger", "int", "float"};
     return names;
 }
@@ -101,20 +101,5 @@ private:
     std::string state_;  // empty until the first state is entered
     std::set<std::string, std::less<>> reported_;
 };
-
-namespace codec {
-
-template <> struct Codec<AnimatorParameter> {
-    static constexpr FieldKind kind = FieldKind::Array;
-    static std::string name() {
-        return "animator parameter ({\"name\": string, \"type\": \"bool\", \"trigger\", \"int\" or \"float\", "
-               "\"default\": value})";
-    }
-    static bool Read(const Json& v, AnimatorParameter& out, FieldReadContext& c, FieldError& e);
-    static Json Write(const AnimatorParameter& v, FieldWriteContext&);
-    static void Copy(const AnimatorParameter& from, AnimatorParameter& to, const CloneMap&) { to = from; }
-};
-
-}  // namespace codec
 
 }  // namespace engine

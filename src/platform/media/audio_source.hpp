@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/component.hpp"
-#include "platform/scenefile/type_registry.hpp"
+#include "platform/scenefile/asset_path.hpp"
 
 namespace engine {
 

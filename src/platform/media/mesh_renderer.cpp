@@ -1,8 +1,11 @@
 #include "platform/media/mesh_renderer.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 
+#include "platform/media/media_codecs.hpp"
 #include "platform/scenefile/type_registration.hpp"
 
 namespace engine::codec {
@@ -48,11 +51,13 @@ bool Codec<MeshSource>::Read(const Json& v, MeshSource& out, FieldReadContext& c
     return true;
 }
 
-Json Codec<MeshSource>::Write(const MeshSource& v, FieldWriteContext&) {
+static Json MeshJson(const MeshSource& v) {
     if (v.primitive == PrimitiveMesh::None) return nullptr;
     if (v.isFile()) return v.file.path;
     return EnumNames(PrimitiveMesh{})[static_cast<std::size_t>(v.primitive)];
 }
+
+void Codec<MeshSource>::Write(const MeshSource& v, FieldWriteContext&, Json& out) { out = MeshJson(v); }
 
 }  // namespace engine::codec
 

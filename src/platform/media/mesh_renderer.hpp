@@ -6,13 +6,14 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
-#include "platform/scenefile/type_registry.hpp"
+#include "platform/scenefile/asset_path.hpp"
+#include "platform/scenefile/enum_names.hpp"
 
 namespace engine {
 
 enum class PrimitiveMesh { None, Cube, Sphere, Cylinder, Capsule, Plane, Quad, File };
 
-inline std::span<const char* const> EnumNames(PrimitiveMesh) {
+inline EnumNameList EnumNames(PrimitiveMesh) {
     static constexpr std::array<const char*, 8> names{"none", "cube", "sphere", "cylinder", "capsule", "plane", "quad", "file"};
     return names;
 }
@@ -51,19 +52,5 @@ public:
     static void Describe(TypeBuilder<MeshRenderer>& type);
 
 };
-
-namespace codec {
-
-template <> struct Codec<MeshSource> {
-    static constexpr FieldKind kind = FieldKind::Asset;
-    static std::string name() {
-        return "mesh (\"cube\", \"sphere\", \"cylinder\", \"capsule\", \"plane\", \"quad\" or a .gltf/.glb path)";
-    }
-    static bool Read(const Json& v, MeshSource& out, FieldReadContext& c, FieldError& e);
-    static Json Write(const MeshSource& v, FieldWriteContext&);
-    static void Copy(const MeshSource& from, MeshSource& to, const CloneMap&) { to = from; }
-};
-
-}  // namespace codec
 
 }  // namespace engine

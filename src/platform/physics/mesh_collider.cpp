@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/media/content_folder.hpp"
+#include "platform/media/media_codecs.hpp"
 #include "platform/mesh/gltf_loader.hpp"
 #include "platform/scenefile/type_registration.hpp"
 

@@ -1,7 +1,10 @@
 #include "platform/scenefile/action_list.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/scenefile/type_registry.hpp"
 
 namespace engine {
 
@@ -68,9 +71,9 @@ void ActionList::Invoke(std::optional<float> value) const {
     }
 }
 
-Json ActionList::ToJson(FieldWriteContext& ctx) const {
-    Json list = Json::array();
-    for (const Action& a : actions) {
+void codec::WriteActions(const ActionList& actions, FieldWriteContext& ctx, Json& list) {
+    list = Json::array();
+    for (const Action& a : actions.actions) {
         Json entry;
         entry["target"] = ctx.ObjectPath(a.target.get());
         if (a.component) entry["component"] = a.component->name;
@@ -92,7 +95,6 @@ Json ActionList::ToJson(FieldWriteContext& ctx) const {
         }
         list.push_back(std::move(entry));
     }
-    return list;
 }
 
 void ActionList::CopyFrom(const ActionList& from, const CloneMap& map) {

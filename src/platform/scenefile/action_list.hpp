@@ -1,11 +1,19 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/scenefile/type_registry.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/scenefile/action_arg.hpp"
 
 namespace engine {
+
+class GameObject;
+class TypeInfo;
+struct OperationInfo;
+struct CloneMap;
 
 // One bound call: an operation of a component on the target object, or of the object
 // itself (SetActive) when `component` is null.
@@ -18,7 +26,8 @@ struct Action {
     bool hasArg = false;
 };
 
-// Actions bound in the scene to an event, run in their order.
+// Actions bound in the scene to an event, run in their order. Scene files fill it
+// through the type registry (`TypeBuilder::Actions`); dumps write it there too.
 class ActionList {
 public:
     // How deep lists may run inside each other before the next one is refused with an error.
@@ -31,7 +40,6 @@ public:
     void Invoke(std::optional<float> value = std::nullopt) const;
     bool empty() const { return actions.empty(); }
 
-    Json ToJson(FieldWriteContext& ctx) const;
     void CopyFrom(const ActionList& from, const CloneMap& map);
 
     // Object operations an action may call without a component.

@@ -5,6 +5,12 @@
 
 namespace engine {
 
+// Marks a string field that holds a path inside the content folder.
+struct AssetPath {
+    std::string path;
+    bool operator==(const AssetPath&) const = default;
+};
+
 // Asset paths name files inside the content folder: "sounds/coin.wav". The check is
 // lexical only; the file system is not consulted. Returns why the path is refused, or
 // an empty string when it is acceptable.

@@ -89,7 +89,7 @@ OrderedJson ComponentJson(const Component& c, DumpPaths& paths) {
     out["enabled"] = c.enabled;
     if (!type) return out;
     type->ForEachField([&](const FieldInfo& f) {
-        if (f.name == "type" || f.name == "enabled" || !f.write) return;
+        if (f.name == "type" || f.name == "enabled" || !f.writeTo) return;
         OrderedJson value = OrderedJson(f.write(c, paths));
         StateDump::RoundNumbers(value, f.kind == FieldKind::Rotation);
         out[f.name] = std::move(value);

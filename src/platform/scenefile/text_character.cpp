@@ -62,6 +62,8 @@ bool ReadTextCharacter(const Json& v, char16_t& out, FieldError& e) {
     return true;
 }
 
+void Codec<char16_t>::Write(const char16_t& v, FieldWriteContext&, Json& out) { out = TextCharacterToUtf8(v); }
+
 }  // namespace codec
 
 }  // namespace engine

@@ -22,7 +22,7 @@ template <> struct Codec<char16_t> {
     static bool Read(const Json& v, char16_t& out, FieldReadContext&, FieldError& e) {
         return ReadTextCharacter(v, out, e);
     }
-    static Json Write(const char16_t& v, FieldWriteContext&) { return TextCharacterToUtf8(v); }
+    static void Write(const char16_t& v, FieldWriteContext&, Json& out);
     static void Copy(const char16_t& from, char16_t& to, const CloneMap&) { to = from; }
 };
 

@@ -1,5 +1,7 @@
 #include "platform/scenefile/type_registry.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -103,6 +105,52 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
     for (const auto& t : types_) all.push_back(t.get());
     return all;
 }
+
+Json FieldInfo::write(const Component& c, FieldWriteContext& ctx) const {
+    Json out;
+    writeTo(c, ctx, out);
+    return out;
+}
+
+namespace codec {
+
+bool IsNull(const Json& v) { return v.is_null(); }
+bool IsArray(const Json& v) { return v.is_array(); }
+std::size_t Size(const Json& v) { return v.size(); }
+const Json& At(const Json& v, std::size_t i) { return v[i]; }
+void SetArray(Json& out) { out = Json::array(); }
+Json& Append(Json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+
+void WriteEnum(int value, std::span<const char* const> names, Json& out) {
+    auto i = static_cast<std::size_t>(value);
+    if (value >= 0 && i < names.size())
+        out = names[i];
+    else
+        out = value;
+}
+
+void WriteObjectPath(FieldWriteContext& c, const GameObject* o, Json& out) { out = c.ObjectPath(o); }
+
+void Codec<bool>::Write(const bool& v, FieldWriteContext&, Json& out) { out = v; }
+void Codec<int>::Write(const int& v, FieldWriteContext&, Json& out) { out = v; }
+void Codec<float>::Write(const float& v, FieldWriteContext&, Json& out) { out = v; }
+void Codec<std::string>::Write(const std::string& v, FieldWriteContext&, Json& out) { out = v; }
+void Codec<AssetPath>::Write(const AssetPath& v, FieldWriteContext&, Json& out) {
+    out = v.path.empty() ? Json(nullptr) : Json(v.path);
+}
+void Codec<Vec2>::Write(const Vec2& v, FieldWriteContext&, Json& out) { out = Json::array({v.x, v.y}); }
+void Codec<Vec3>::Write(const Vec3& v, FieldWriteContext&, Json& out) { out = Json::array({v.x, v.y, v.z}); }
+void Codec<Vec4>::Write(const Vec4& v, FieldWriteContext&, Json& out) { out = Json::array({v.x, v.y, v.z, v.w}); }
+void Codec<Color>::Write(const Color& v, FieldWriteContext&, Json& out) { out = Json::array({v.r, v.g, v.b, v.a}); }
+void Codec<Quat>::Write(const Quat& v, FieldWriteContext&, Json& out) {
+    Vec3 d = EulerAngles(v);
+    out = Json::array({d.x, d.y, d.z});
+}
+
+}  // namespace codec
 
 namespace codec {
 

@@ -13,16 +13,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/scenefile/action_arg.hpp"
+#include "platform/scenefile/action_list.hpp"
+#include "platform/scenefile/asset_path.hpp"
+#include "platform/scenefile/enum_names.hpp"
 
 namespace engine {
 
+// Declared only: codecs build and take apart values in .cpp files, so that a component's
+// .cpp with its description compiles without the JSON library.
 using Json = nlohmann::json;
 class TypeInfo;
-class ActionList;
 
 // A problem found while reading a value; `where` is a JSON pointer below the field.
 struct FieldError {
@@ -65,21 +70,11 @@ struct FieldInfo {
     FieldKind kind;
     std::string typeName;  // for messages: "float", "reference to a Text component"
     std::function<bool(Component&, const Json&, FieldReadContext&, FieldError&)> read;
-    std::function<Json(const Component&, FieldWriteContext&)> write;
+    std::function<void(const Component&, FieldWriteContext&, Json& out)> writeTo;
     std::function<void(const Component& from, Component& to, const CloneMap&)> copy;
-};
 
-// The argument an action list passes to an operation.
-enum class ArgKind { None, Bool, Int, Float, String, Object, Component };
-
-struct ActionArg {
-    ArgKind kind = ArgKind::None;
-    bool b = false;
-    int i = 0;
-    float f = 0;
-    std::string s;
-    Ref<GameObject> object;
-    Ref<Component> component;
+    // The value as dumps show it.
+    Json write(const Component& c, FieldWriteContext& ctx) const;
 };
 
 struct OperationInfo {
@@ -145,23 +140,11 @@ private:
 
 // ---- Value codecs -----------------------------------------------------------------
 
-// Enums read and write by name: declare `std::span<const char* const> EnumNames(E)` next
-// to the enum (found by argument-dependent lookup), names in value order from 0.
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) {
-    { EnumNames(e) } -> std::convertible_to<std::span<const char* const>>;
-};
-
+// Enums read and write by name (enum_names.hpp).
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Item = T; };
-
-// Marks a string field that holds a path inside the content folder.
-struct AssetPath {
-    std::string path;
-    bool operator==(const AssetPath&) const = default;
-};
 
 namespace codec {
 
@@ -173,6 +156,17 @@ bool ReadFloats(const Json& v, float* out, int minCount, int count, FieldError& 
 bool ReadEnum(const Json& v, int& out, std::span<const char* const> names, FieldError& e);
 std::string DescribeJson(const Json& v);
 
+// Taking values apart and building them, for the codecs' templates.
+bool IsNull(const Json& v);
+bool IsArray(const Json& v);
+std::size_t Size(const Json& v);
+const Json& At(const Json& v, std::size_t i);
+void SetArray(Json& out);      // an empty array
+Json& Append(Json& array);     // a new null item at the end
+void WriteEnum(int value, std::span<const char* const> names, Json& out);
+void WriteObjectPath(FieldWriteContext& c, const GameObject* o, Json& out);
+void WriteActions(const ActionList& list, FieldWriteContext& c, Json& out);
+
 template <class M>
 struct Codec;
 
@@ -180,69 +174,69 @@ template <> struct Codec<bool> {
     static constexpr FieldKind kind = FieldKind::Bool;
     static std::string name() { return "bool"; }
     static bool Read(const Json& v, bool& out, FieldReadContext&, FieldError& e) { return ReadBool(v, out, e); }
-    static Json Write(const bool& v, FieldWriteContext&) { return v; }
+    static void Write(const bool& v, FieldWriteContext&, Json& out);
     static void Copy(const bool& from, bool& to, const CloneMap&) { to = from; }
 };
 template <> struct Codec<int> {
     static constexpr FieldKind kind = FieldKind::Int;
     static std::string name() { return "integer"; }
     static bool Read(const Json& v, int& out, FieldReadContext&, FieldError& e) { return ReadInt(v, out, e); }
-    static Json Write(const int& v, FieldWriteContext&) { return v; }
+    static void Write(const int& v, FieldWriteContext&, Json& out);
     static void Copy(const int& from, int& to, const CloneMap&) { to = from; }
 };
 template <> struct Codec<float> {
     static constexpr FieldKind kind = FieldKind::Float;
     static std::string name() { return "number"; }
     static bool Read(const Json& v, float& out, FieldReadContext&, FieldError& e) { return ReadFloat(v, out, e); }
-    static Json Write(const float& v, FieldWriteContext&) { return v; }
+    static void Write(const float& v, FieldWriteContext&, Json& out);
     static void Copy(const float& from, float& to, const CloneMap&) { to = from; }
 };
 template <> struct Codec<std::string> {
     static constexpr FieldKind kind = FieldKind::String;
     static std::string name() { return "string"; }
     static bool Read(const Json& v, std::string& out, FieldReadContext&, FieldError& e) { return ReadString(v, out, e); }
-    static Json Write(const std::string& v, FieldWriteContext&) { return v; }
+    static void Write(const std::string& v, FieldWriteContext&, Json& out);
     static void Copy(const std::string& from, std::string& to, const CloneMap&) { to = from; }
 };
 template <> struct Codec<AssetPath> {
     static constexpr FieldKind kind = FieldKind::Asset;
     static std::string name() { return "asset path"; }
     static bool Read(const Json& v, AssetPath& out, FieldReadContext& c, FieldError& e) {
-        if (v.is_null()) {
+        if (IsNull(v)) {
             out.path.clear();
             return true;
         }
         return ReadString(v, out.path, e) && c.CheckAssetPath(out.path, e);
     }
-    static Json Write(const AssetPath& v, FieldWriteContext&) { return v.path.empty() ? Json(nullptr) : Json(v.path); }
+    static void Write(const AssetPath& v, FieldWriteContext&, Json& out);
     static void Copy(const AssetPath& from, AssetPath& to, const CloneMap&) { to = from; }
 };
 template <> struct Codec<Vec2> {
     static constexpr FieldKind kind = FieldKind::Vec2;
     static std::string name() { return "array of 2 numbers"; }
     static bool Read(const Json& v, Vec2& out, FieldReadContext&, FieldError& e) { return ReadFloats(v, &out.x, 2, 2, e); }
-    static Json Write(const Vec2& v, FieldWriteContext&) { return Json::array({v.x, v.y}); }
+    static void Write(const Vec2& v, FieldWriteContext&, Json& out);
     static void Copy(const Vec2& from, Vec2& to, const CloneMap&) { to = from; }
 };
 template <> struct Codec<Vec3> {
     static constexpr FieldKind kind = FieldKind::Vec3;
     static std::string name() { return "array of 3 numbers"; }
     static bool Read(const Json& v, Vec3& out, FieldReadContext&, FieldError& e) { return ReadFloats(v, &out.x, 3, 3, e); }
-    static Json Write(const Vec3& v, FieldWriteContext&) { return Json::array({v.x, v.y, v.z}); }
+    static void Write(const Vec3& v, FieldWriteContext&, Json& out);
     static void Copy(const Vec3& from, Vec3& to, const CloneMap&) { to = from; }
 };
 template <> struct Codec<Vec4> {
     static constexpr FieldKind kind = FieldKind::Vec4;
     static std::string name() { return "array of 4 numbers"; }
     static bool Read(const Json& v, Vec4& out, FieldReadContext&, FieldError& e) { return ReadFloats(v, &out.x, 4, 4, e); }
-    static Json Write(const Vec4& v, FieldWriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static void Write(const Vec4& v, FieldWriteContext&, Json& out);
     static void Copy(const Vec4& from, Vec4& to, const CloneMap&) { to = from; }
 };
 template <> struct Codec<Color> {
     static constexpr FieldKind kind = FieldKind::Color;
     static std::string name() { return "colour (array of 3 or 4 numbers from 0 to 1)"; }
     static bool Read(const Json& v, Color& out, FieldReadContext&, FieldError& e);
-    static Json Write(const Color& v, FieldWriteContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+    static void Write(const Color& v, FieldWriteContext&, Json& out);
     static void Copy(const Color& from, Color& to, const CloneMap&) { to = from; }
 };
 template <> struct Codec<Quat> {
@@ -254,10 +248,7 @@ template <> struct Codec<Quat> {
         out = Euler(deg);
         return true;
     }
-    static Json Write(const Quat& v, FieldWriteContext&) {
-        Vec3 d = EulerAngles(v);
-        return Json::array({d.x, d.y, d.z});
-    }
+    static void Write(const Quat& v, FieldWriteContext&, Json& out);
     static void Copy(const Quat& from, Quat& to, const CloneMap&) { to = from; }
 };
 
@@ -274,10 +265,8 @@ template <NamedEnum E> struct Codec<E> {
         out = static_cast<E>(i);
         return true;
     }
-    static Json Write(const E& v, FieldWriteContext&) {
-        auto names = EnumNames(E{});
-        auto i = static_cast<std::size_t>(v);
-        return i < names.size() ? Json(names[i]) : Json(static_cast<int>(v));
+    static void Write(const E& v, FieldWriteContext&, Json& out) {
+        WriteEnum(static_cast<int>(v), EnumNames(E{}), out);
     }
     static void Copy(const E& from, E& to, const CloneMap&) { to = from; }
 };
@@ -291,7 +280,7 @@ template <> struct Codec<Ref<GameObject>> {
         out = RefOf(o);
         return true;
     }
-    static Json Write(const Ref<GameObject>& v, FieldWriteContext& c) { return c.ObjectPath(v.get()); }
+    static void Write(const Ref<GameObject>& v, FieldWriteContext& c, Json& out) { WriteObjectPath(c, v.get(), out); }
     static void Copy(const Ref<GameObject>& from, Ref<GameObject>& to, const CloneMap& m) {
         GameObject* o = from.get();
         GameObject* mapped = m.Map(o);
@@ -320,9 +309,9 @@ struct Codec<Ref<T>> {
         out = RefOf(t);
         return true;
     }
-    static Json Write(const Ref<T>& v, FieldWriteContext& c) {
+    static void Write(const Ref<T>& v, FieldWriteContext& c, Json& out) {
         T* t = v.get();
-        return c.ObjectPath(t ? &t->gameObject() : nullptr);
+        WriteObjectPath(c, t ? &t->gameObject() : nullptr, out);
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& m) {
         T* t = from.get();
@@ -335,17 +324,17 @@ template <class Item> struct Codec<std::vector<Item>> {
     static constexpr FieldKind kind = FieldKind::Array;
     static std::string name() { return "array of " + Codec<Item>::name(); }
     static bool Read(const Json& v, std::vector<Item>& out, FieldReadContext& c, FieldError& e) {
-        if (v.is_null()) {
+        if (IsNull(v)) {
             out.clear();
             return true;
         }
-        if (!v.is_array()) {
+        if (!IsArray(v)) {
             e.message = "expected " + name() + ", got " + DescribeJson(v);
             return false;
         }
-        std::vector<Item> items(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!Codec<Item>::Read(v[i], items[i], c, e)) {
+        std::vector<Item> items(Size(v));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!Codec<Item>::Read(At(v, i), items[i], c, e)) {
                 e.where = "/" + std::to_string(i) + e.where;
                 return false;
             }
@@ -353,10 +342,9 @@ template <class Item> struct Codec<std::vector<Item>> {
         out = std::move(items);
         return true;
     }
-    static Json Write(const std::vector<Item>& v, FieldWriteContext& c) {
-        Json a = Json::array();
-        for (const auto& item : v) a.push_back(Codec<Item>::Write(item, c));
-        return a;
+    static void Write(const std::vector<Item>& v, FieldWriteContext& c, Json& out) {
+        SetArray(out);
+        for (const auto& item : v) Codec<Item>::Write(item, c, Append(out));
     }
     static void Copy(const std::vector<Item>& from, std::vector<Item>& to, const CloneMap& m) {
         to.resize(from.size());
@@ -385,8 +373,8 @@ public:
         f.read = [member](Component& c, const Json& v, FieldReadContext& ctx, FieldError& e) {
             return C::Read(v, static_cast<T&>(c).*member, ctx, e);
         };
-        f.write = [member](const Component& c, FieldWriteContext& ctx) {
-            return C::Write(static_cast<const T&>(c).*member, ctx);
+        f.writeTo = [member](const Component& c, FieldWriteContext& ctx, Json& out) {
+            C::Write(static_cast<const T&>(c).*member, ctx, out);
         };
         f.copy = [member](const Component& from, Component& to, const CloneMap& m) {
             C::Copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, m);
@@ -410,8 +398,8 @@ public:
             (static_cast<T&>(c).*setter)(value);
             return true;
         };
-        f.write = [getter](const Component& c, FieldWriteContext& ctx) {
-            return C::Write((static_cast<const T&>(c).*getter)(), ctx);
+        f.writeTo = [getter](const Component& c, FieldWriteContext& ctx, Json& out) {
+            C::Write((static_cast<const T&>(c).*getter)(), ctx, out);
         };
         f.copy = [getter, setter](const Component& from, Component& to, const CloneMap& m) {
             M value = (static_cast<T&>(to).*getter)();
@@ -436,8 +424,8 @@ public:
             e.message = "'" + name + "' is kept by the program (dumps show it) and cannot be set in a scene file";
             return false;
         };
-        f.write = [getter](const Component& c, FieldWriteContext& ctx) {
-            return C::Write((static_cast<const T&>(c).*getter)(), ctx);
+        f.writeTo = [getter](const Component& c, FieldWriteContext& ctx, Json& out) {
+            C::Write((static_cast<const T&>(c).*getter)(), ctx, out);
         };
         f.copy = [](const Component&, Component&, const CloneMap&) {};
         info_.Put(std::move(f));
@@ -486,11 +474,6 @@ TypeBuilder<T> TypeRegistry::Register(std::string name) {
     return TypeBuilder<T>(info);
 }
 
-}  // namespace engine
-
-#include "platform/scenefile/action_list.hpp"
-
-namespace engine {
 
 template <class T>
 TypeBuilder<T>& TypeBuilder<T>::Actions(std::string name, ActionList T::*member) {
@@ -501,8 +484,8 @@ TypeBuilder<T>& TypeBuilder<T>::Actions(std::string name, ActionList T::*member)
     f.read = [member](Component& c, const Json& v, FieldReadContext& ctx, FieldError& e) {
         return ctx.ReadActions(v, static_cast<T&>(c).*member, e);
     };
-    f.write = [member](const Component& c, FieldWriteContext& ctx) {
-        return (static_cast<const T&>(c).*member).ToJson(ctx);
+    f.writeTo = [member](const Component& c, FieldWriteContext& ctx, Json& out) {
+        codec::WriteActions(static_cast<const T&>(c).*member, ctx, out);
     };
     f.copy = [member](const Component& from, Component& to, const CloneMap& m) {
         (static_cast<T&>(to).*member).CopyFrom(static_cast<const T&>(from).*member, m);

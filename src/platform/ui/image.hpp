@@ -2,19 +2,20 @@
 
 #include <span>
 
-#include "platform/scenefile/type_registry.hpp"
+#include "platform/scenefile/asset_path.hpp"
+#include "platform/scenefile/enum_names.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace engine {
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };
-inline std::span<const char* const> EnumNames(ImageType) {
+inline EnumNameList EnumNames(ImageType) {
     static constexpr const char* names[] = {"Simple", "Sliced", "Tiled", "Filled"};
     return names;
 }
 
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
-inline std::span<const char* const> EnumNames(FillMethod) {
+inline EnumNameList EnumNames(FillMethod) {
     static constexpr const char* names[] = {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
     return names;
 }

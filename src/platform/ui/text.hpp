@@ -3,21 +3,22 @@
 #include <span>
 #include <string>
 
-#include "platform/scenefile/type_registry.hpp"
+#include "platform/scenefile/asset_path.hpp"
+#include "platform/scenefile/enum_names.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace engine {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
                         LowerLeft, LowerCenter, LowerRight };
-inline std::span<const char* const> EnumNames(TextAnchor) {
+inline EnumNameList EnumNames(TextAnchor) {
     static constexpr const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                             "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
     return names;
 }
 
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
-inline std::span<const char* const> EnumNames(FontStyle) {
+inline EnumNameList EnumNames(FontStyle) {
     static constexpr const char* names[] = {"Normal", "Bold", "Italic", "BoldAndItalic"};
     return names;
 }

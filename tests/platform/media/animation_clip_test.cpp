@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/test_engine.hpp"
 #include "platform/media/animator.hpp"
 #include "platform/scenefile/instantiate.hpp"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.hpp"
 #include "platform/media/animator.hpp"
 #include "platform/media/audio_source.hpp"

@@ -1,5 +1,7 @@
 // The physics and camera types as scene files see them.
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/camera.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "platform/scenefile/type_registry.hpp"

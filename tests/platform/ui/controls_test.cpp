@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scenefile/scene_file_source.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "platform/scenefile/type_registry.hpp"

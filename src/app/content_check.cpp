@@ -4,8 +4,8 @@
 #include <set>
 
 #include "app/all_types.hpp"
-#include "app/content_dir.hpp"
 #include "app/content_references.hpp"
+#include "app/run_support.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
 
@@ -14,17 +14,10 @@ namespace app {
 namespace fs = std::filesystem;
 
 int RunCheck(const Options& options) {
-    fs::path content;
-    {
-        std::string error;
-        int exitCode = 0;
-        auto found = ResolveContent(options.content, error, exitCode);
-        if (!found) {
-            std::fprintf(stderr, "error: %s\n", error.c_str());
-            return exitCode;
-        }
-        content = *found;
-    }
+    int exitCode = 0;
+    auto found = ContentOrError(options, exitCode);
+    if (!found) return exitCode;
+    const fs::path content = *found;
 
     RegisterAllTypes();
     // The problems come back as values; the log would only repeat them.

@@ -1,21 +1,20 @@
 #include "app/desktop_front_end.hpp"
 
-#include "platform/settings/settings_module.hpp"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <SDL.h>
 
 #include "app/all_types.hpp"
-#include "app/content_dir.hpp"
 #include "app/frame_pacer.hpp"
 #include "app/headless_runner.hpp"
 #include "app/input_script.hpp"
+#include "app/run_support.hpp"
 #include "app/script_player.hpp"
 #include "app/ui_script_targets.hpp"
 #include "platform/core/engine.hpp"
@@ -37,8 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHeadlessHint = "sprout --headless --scene NAME --frames N";
-
-void PrintError(const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); }
 
 // $XDG_<kind>_HOME/sprout, or ~/<fallback>/sprout.
 std::optional<fs::path> UserFolder(const char* variable, const char* fallback) {
@@ -96,37 +93,79 @@ void QuietLog(engine::Log& log) {
     });
 }
 
-}  // namespace
+// One window run: SetUp opens everything in order (nothing opens before what the user gave
+// is checked), Loop plays the frames, ShutDown ends the engine and says how the run went.
+// Members are destroyed in reverse: the player and input first, then the engine, then
+// the window its renderer drew into, then SDL.
+class DesktopRun {
+public:
+    explicit DesktopRun(const Options& options)
+        : options_(options), fixedRun_(options.screenshot || options.frames || options.dtGiven) {}
 
-int RunDesktop(const Options& given) {
-    Options options = given;
-    const bool fixedRun = options.screenshot || options.frames || options.dtGiven;
+    // 0 when the window is up with the first scene loaded; otherwise the exit code.
+    int SetUp();
+    // Plays until the window closes, the game quits or the frames asked for are done.
+    void Loop();
+    // The exit code of the whole run.
+    int ShutDown();
 
+private:
+    int OpenDisplay();
+    int StartEngine();
+    int OpenWindow();
+    void StartInput();
+    void HandleEvents();
+    void TakeScreenshot();
+    bool PortraitWanted() const;
+    void MapInput();
+
+    Options options_;
+    const bool fixedRun_;
+    std::filesystem::path content_;
+    std::optional<ScriptTimeline> timeline_;
+    std::optional<SdlSession> sdl_;
+    std::unique_ptr<engine::DesktopWindow> window_;  // outlives the engine, whose renderer draws into it
+    std::unique_ptr<engine::Engine> engine_;
+    engine::DesktopAudio* audio_ = nullptr;
+    engine::Renderer* renderer_ = nullptr;
+    bool logicalScreen_ = false;
+    std::optional<engine::DesktopInput> desktopInput_;
+    std::optional<ScriptPlayer> player_;
+
+    std::int64_t frames_ = -1;  // until the window closes
+    std::int64_t done_ = 0;
+    bool running_ = true;
+    bool shot_ = false;
+    int status_ = 0;
+    std::optional<FramePacer> pacer_;
+    std::vector<double> cpuTimes_, wallTimes_;  // only for --frame-stats
+};
+
+int DesktopRun::SetUp() {
     // What the user gave is checked before anything opens.
-    fs::path content;
-    {
-        std::string error;
-        int exitCode = 0;
-        auto found = ResolveContent(options.content, error, exitCode);
-        if (!found) {
-            PrintError(error);
-            return exitCode;
-        }
-        content = *found;
-    }
-    std::optional<ScriptTimeline> timeline;
-    if (options.input && !LoadInputScript(*options.input, options.dt, timeline.emplace())) return 2;
+    int exitCode = 0;
+    auto found = ContentOrError(options_, exitCode);
+    if (!found) return exitCode;
+    content_ = *found;
+    if (options_.input && !LoadInputScript(*options_.input, options_.dt, timeline_.emplace())) return 2;
     // A picture is taken without touching the player's settings or analytics.
-    if (!options.screenshot) {
-        if (!options.settings)
-            if (auto folder = UserFolder("XDG_CONFIG_HOME", ".config")) options.settings = *folder / "settings.json";
-        if (!options.dataDir) options.dataDir = UserFolder("XDG_DATA_HOME", ".local/share");
+    if (!options_.screenshot) {
+        if (!options_.settings)
+            if (auto folder = UserFolder("XDG_CONFIG_HOME", ".config")) options_.settings = *folder / "settings.json";
+        if (!options_.dataDir) options_.dataDir = UserFolder("XDG_DATA_HOME", ".local/share");
     }
-    if (options.settings) {
+    if (options_.settings) {
         std::error_code ec;
-        fs::create_directories(options.settings->parent_path(), ec);
+        fs::create_directories(options_.settings->parent_path(), ec);
     }
+    if (int status = OpenDisplay()) return status;
+    if (int status = StartEngine()) return status;
+    if (int status = OpenWindow()) return status;
+    StartInput();
+    return 0;
+}
 
+int DesktopRun::OpenDisplay() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     auto set = [](const char* variable) {
@@ -152,154 +191,173 @@ int RunDesktop(const Options& given) {
                    "); without a display run: " + kHeadlessHint);
         return 2;
     }
-    SdlSession sdl;
-    std::unique_ptr<engine::DesktopWindow> window;  // outlives the engine, whose renderer draws into it
+    sdl_.emplace();
+    return 0;
+}
 
+int DesktopRun::StartEngine() {
     RegisterAllTypes();
     AddUiScriptTargets();
-    options.content = content;
-    engine::Engine engine(options.seed);
-    if (!options.verbose) QuietLog(engine.log());
+    options_.content = content_;
+    engine_ = std::make_unique<engine::Engine>(options_.seed);
+    engine::Engine& engine = *engine_;
+    if (!options_.verbose) QuietLog(engine.log());
     // Without --screen the engine starts on a window-sized screen, which the window's
     // drawable then sets exactly.
-    const bool logicalScreen = options.screenGiven;
-    if (!logicalScreen) {
-        options.screenWidth = engine::DesktopWindow::kShortSide;
-        options.screenHeight = engine::DesktopWindow::kLongSide;
+    logicalScreen_ = options_.screenGiven;
+    if (!logicalScreen_) {
+        options_.screenWidth = engine::DesktopWindow::kShortSide;
+        options_.screenHeight = engine::DesktopWindow::kLongSide;
     }
-    AddHeadlessModules(engine, options);
+    AddHeadlessModules(engine, options_);
     if (engine::Reachability* r = engine::Reachability::Of(engine)) r->UseSystem();
-    auto& audio = engine.AddModule(std::make_unique<engine::DesktopAudio>());
+    audio_ = &engine.AddModule(std::make_unique<engine::DesktopAudio>());
     engine.AddModule(std::make_unique<engine::DesktopRumble>());
+    return LoadStartScene(engine, content_, options_.scene) ? 0 : 1;
+}
 
-    if (!LoadStartScene(engine, content, options.scene)) return 1;
+bool DesktopRun::PortraitWanted() const {
+    engine::ScreenOrientation* orientation = engine::ScreenOrientation::Of(*engine_);
+    return !orientation || !engine::IsLandscape(orientation->orientation());
+}
 
+int DesktopRun::OpenWindow() {
     // The window takes the shape the scene asked for while it was being created.
-    engine::ScreenOrientation* orientation = engine::ScreenOrientation::Of(engine);
-    auto portraitWanted = [&] { return !orientation || !engine::IsLandscape(orientation->orientation()); };
     std::string error;
-    window = engine::DesktopWindow::Open("Sprout", portraitWanted(), !fixedRun, error, options.multisample);
-    if (!window) {
+    window_ = engine::DesktopWindow::Open("Sprout", PortraitWanted(), !fixedRun_, error, options_.multisample);
+    if (!window_) {
         PrintError(error + ". The window needs OpenGL 3.3; without it run: " + kHeadlessHint);
         return 1;
     }
-    auto& renderer = engine.AddModule(std::make_unique<engine::Renderer>());
-    if (!renderer.Init(error)) {
+    renderer_ = &engine_->AddModule(std::make_unique<engine::Renderer>());
+    if (!renderer_->Init(error)) {
         PrintError(error + " (" + engine::Renderer::DescribeContext() + ")");
         return 1;
     }
-    renderer.enabled = !options.noDraw;
-    renderer.shadows = !options.noShadows;
-    renderer.drawUi = !options.noUi;
-    if (logicalScreen) {
-        if (engine::Screen* screen = engine::Screen::Of(engine))
-            FitWindowToDisplay(*window, screen->width(), screen->height());
+    renderer_->enabled = !options_.noDraw;
+    renderer_->shadows = !options_.noShadows;
+    renderer_->drawUi = !options_.noUi;
+    if (logicalScreen_) {
+        if (engine::Screen* screen = engine::Screen::Of(*engine_))
+            FitWindowToDisplay(*window_, screen->width(), screen->height());
     }
-    FitScreen(engine, *window, &renderer, logicalScreen);
-    window->Show();
+    FitScreen(*engine_, *window_, renderer_, logicalScreen_);
+    window_->Show();
+    if (std::string audioError; !audio_->Open(audioError))
+        engine_->log().Warning(audioError + "; the game runs without sound");
+    return 0;
+}
 
-    if (std::string audioError; !audio.Open(audioError))
-        engine.log().Warning(audioError + "; the game runs without sound");
+void DesktopRun::MapInput() {
+    if (engine::Screen* screen = engine::Screen::Of(*engine_); screen && logicalScreen_)
+        desktopInput_->SetScreenSize(screen->width(), screen->height());
+}
 
-    engine::DesktopInput desktopInput(*window);
-    auto mapInput = [&] {
-        if (engine::Screen* screen = engine::Screen::Of(engine); screen && logicalScreen)
-            desktopInput.SetScreenSize(screen->width(), screen->height());
-    };
-    mapInput();
-    std::optional<ScriptPlayer> player;
-    if (timeline)
-        player.emplace(engine, std::move(*timeline));
-    else if (engine::Input* input = engine::Input::Of(engine))
-        input->SetSource(&desktopInput);
-
-    std::int64_t frames = -1;  // until the window closes
-    if (options.frames)
-        frames = *options.frames;
-    else if (options.screenshot)
-        frames = player ? player->defaultFrames() : 1;
-
+void DesktopRun::StartInput() {
+    desktopInput_.emplace(*window_);
+    MapInput();
+    if (timeline_)
+        player_.emplace(*engine_, std::move(*timeline_));
+    else if (engine::Input* input = engine::Input::Of(*engine_))
+        input->SetSource(&*desktopInput_);
+    if (options_.frames)
+        frames_ = *options_.frames;
+    else if (options_.screenshot)
+        frames_ = player_ ? player_->defaultFrames() : 1;
     // Interactive runs keep to the display's refresh even when the swap does not wait
     // for it; fixed runs go as fast as they can.
-    FramePacer pacer(window->RefreshRate());
-    const bool paced = !fixedRun;
-    std::vector<double> cpuTimes, wallTimes;  // only for --frame-stats
-    double last = WallSeconds();
-    bool running = true;
-    std::int64_t done = 0;
-    int status = 0;
-    bool shot = false;
-    while (running && (frames < 0 || done < frames) && !engine.quitRequested()) {
-        const double cpuStart = ProcessSeconds(), wallStart = WallSeconds();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) {
-                running = false;
-            } else if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F11 && ev.key.repeat == 0) {
-                window->ToggleFullscreen();
-            } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                FitScreen(engine, *window, &renderer, logicalScreen);
-                mapInput();
-            } else if (!player) {
-                desktopInput.Handle(ev);
-            }
-        }
-        if (!running) break;
+    pacer_.emplace(window_->RefreshRate());
+}
 
-        float dt = options.dt;
-        if (!fixedRun) {
+void DesktopRun::HandleEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) {
+            running_ = false;
+        } else if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F11 && ev.key.repeat == 0) {
+            window_->ToggleFullscreen();
+        } else if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            FitScreen(*engine_, *window_, renderer_, logicalScreen_);
+            MapInput();
+        } else if (!player_) {
+            desktopInput_->Handle(ev);
+        }
+    }
+}
+
+void DesktopRun::TakeScreenshot() {
+    shot_ = true;
+    std::string writeError;
+    if (!engine::WritePng(*options_.screenshot, renderer_->ReadPixels(), writeError)) {
+        PrintError("--screenshot " + options_.screenshot->string() + ": " + writeError);
+        status_ = 1;
+    }
+}
+
+void DesktopRun::Loop() {
+    engine::Engine& engine = *engine_;
+    const bool paced = !fixedRun_;
+    double last = WallSeconds();
+    while (running_ && (frames_ < 0 || done_ < frames_) && !engine.quitRequested()) {
+        const double cpuStart = ProcessSeconds(), wallStart = WallSeconds();
+        HandleEvents();
+        if (!running_) break;
+
+        float dt = options_.dt;
+        if (!fixedRun_) {
             const double now = WallSeconds();
             dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
             last = now;
         }
-        if (player)
-            player->Run(1, dt);
+        if (player_)
+            player_->Run(1, dt);
         else
             engine.Frame(dt);
-        ++done;
+        ++done_;
 
         // The last frame: the one asked for, or the one in which the game quit.
-        if (options.screenshot && !shot && (done == frames || engine.quitRequested())) {
-            shot = true;
-            std::string writeError;
-            if (!engine::WritePng(*options.screenshot, renderer.ReadPixels(), writeError)) {
-                PrintError("--screenshot " + options.screenshot->string() + ": " + writeError);
-                status = 1;
-            }
-        }
-        window->Swap();
+        if (options_.screenshot && !shot_ && (done_ == frames_ || engine.quitRequested())) TakeScreenshot();
+        window_->Swap();
         // A change of orientation turns the window; its new size reaches the screen with
         // the resize event.
-        window->SetPortrait(portraitWanted());
-        if (options.frameStats) {
-            cpuTimes.push_back(ProcessSeconds() - cpuStart);
-            wallTimes.push_back(WallSeconds() - wallStart);
+        window_->SetPortrait(PortraitWanted());
+        if (options_.frameStats) {
+            cpuTimes_.push_back(ProcessSeconds() - cpuStart);
+            wallTimes_.push_back(WallSeconds() - wallStart);
         }
         if (paced)
-            if (double wait = pacer.WaitAfterFrame(wallStart, WallSeconds()); wait > 0)
+            if (double wait = pacer_->WaitAfterFrame(wallStart, WallSeconds()); wait > 0)
                 SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
-    if (options.screenshot && !shot) {
-        PrintError("--screenshot " + options.screenshot->string() + ": the window closed after " + std::to_string(done) +
-                   " of " + std::to_string(frames) + " frames; nothing was written");
-        status = 1;
+}
+
+int DesktopRun::ShutDown() {
+    if (options_.screenshot && !shot_) {
+        PrintError("--screenshot " + options_.screenshot->string() + ": the window closed after " +
+                   std::to_string(done_) + " of " + std::to_string(frames_) + " frames; nothing was written");
+        status_ = 1;
     }
-    if (options.frameStats) {
-        std::printf("frames: %zu, %s; median per frame: CPU %.3f ms, wall %.3f ms (%s)\n", cpuTimes.size(),
-                    renderer.enabled ? "drawn" : "not drawn", Median(cpuTimes) * 1e3, Median(wallTimes) * 1e3,
+    if (options_.frameStats) {
+        std::printf("frames: %zu, %s; median per frame: CPU %.3f ms, wall %.3f ms (%s)\n", cpuTimes_.size(),
+                    renderer_->enabled ? "drawn" : "not drawn", Median(cpuTimes_) * 1e3, Median(wallTimes_) * 1e3,
                     engine::Renderer::DescribeContext().c_str());
-        std::printf("shadows %s, multisampling %dx\n", renderer.shadows ? "on" : "off", window->samples());
-        if (paced) std::printf("paced to at most %d frames a second\n", pacer.rate());
+        std::printf("shadows %s, multisampling %dx\n", renderer_->shadows ? "on" : "off", window_->samples());
+        if (!fixedRun_) std::printf("paced to at most %d frames a second\n", pacer_->rate());
         std::fflush(stdout);
     }
-    engine.Shutdown();
-    if (player && player->failures() > 0) status = 1;
-    // The store has logged why; quitting must not look like the settings were kept.
-    if (const engine::SettingsStore* store = engine::Settings::Of(engine); store && store->dirty()) {
-        PrintError("settings: the last changes could not be saved to " + store->file().string());
-        status = 1;
-    }
-    return status;
+    engine_->Shutdown();
+    if (player_ && player_->failures() > 0) status_ = 1;
+    if (SettingsLost(*engine_)) status_ = 1;
+    return status_;
+}
+
+}  // namespace
+
+int RunDesktop(const Options& options) {
+    DesktopRun run(options);
+    if (int status = run.SetUp()) return status;
+    run.Loop();
+    return run.ShutDown();
 }
 
 }  // namespace app

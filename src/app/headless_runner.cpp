@@ -1,43 +1,28 @@
 #include "app/headless_runner.hpp"
 
-#include "platform/device/application.hpp"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-
 #include "app/all_types.hpp"
-#include "app/content_dir.hpp"
 #include "app/input_script.hpp"
+#include "app/run_support.hpp"
 #include "app/script_player.hpp"
 #include "app/text_file.hpp"
 #include "app/ui_script_targets.hpp"
-#include "platform/analytics/analytics.hpp"
-#include "platform/ar/ar_mode.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/screen.hpp"
-#include "platform/device/device_services.hpp"
-#include "platform/device/reachability.hpp"
-#include "platform/input/input.hpp"
-#include "platform/media/content_folder.hpp"
-#include "platform/net/web_requests.hpp"
-#include "platform/physics/physics_world.hpp"
-#include "platform/physics/tap_router.hpp"
+#include "platform/device/application.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
 #include "platform/scenefile/state_dump.hpp"
-#include "platform/settings/settings_module.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "platform/stack/module_stack.hpp"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void PrintError(const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); }
 
 // Writes dumps, one line each: to the --dump file, or without one to the log.
 class DumpWriter {
@@ -81,28 +66,17 @@ private:
 }  // namespace
 
 void AddHeadlessModules(engine::Engine& engine, const Options& options) {
-    // In frame order where it matters: input first; UI routing before taps on colliders.
-    engine.AddModule(std::make_unique<engine::Input>());
-    engine.AddModule(std::make_unique<engine::Screen>(options.screenWidth, options.screenHeight));
-    engine.AddModule(std::make_unique<engine::Reachability>()).Simulate(true);
-    engine::SettingsStore store = options.settings ? engine::SettingsStore::Open(*options.settings, engine.log())
-                                                   : engine::SettingsStore(engine.log());
-    engine.AddModule(std::make_unique<engine::SettingsModule>(std::move(store)));
-    if (options.content) engine.AddModule(std::make_unique<engine::ContentFolder>(*options.content));
-    engine.AddModule(std::make_unique<engine::WebRequests>()).AllowRemote(options.online);
-    auto& analytics =
-        engine.AddModule(std::make_unique<engine::Analytics>(engine, options.dataDir.value_or(std::filesystem::path())));
-    if (!options.analyticsUrl.empty()) analytics.SetUploadUrl(options.analyticsUrl);
-    engine.AddModule(std::make_unique<engine::PhysicsWorld>(engine));
-    engine.AddModule(std::make_unique<engine::UiSystem>(engine));
-    engine.AddModule(std::make_unique<engine::TapRouter>());
-    engine::AddDeviceServices(engine);
-    engine.AddModule(std::make_unique<engine::ARMode>(options.ar));
-    if (auto* app = engine::Application::Of(engine)) {
-        app->SetVersion(SPROUT_VERSION);
-        // Offline means nothing reaches outside the machine, the system's browser included.
-        app->opener().SetRecordOnly(!options.online);
-    }
+    engine::ModuleStackOptions stack;
+    stack.screenWidth = options.screenWidth;
+    stack.screenHeight = options.screenHeight;
+    stack.settingsFile = options.settings;
+    stack.content = options.content;
+    stack.online = options.online;
+    stack.dataDir = options.dataDir;
+    stack.analyticsUrl = options.analyticsUrl;
+    stack.ar = options.ar;
+    engine::AddStandardModules(engine, stack);
+    if (auto* app = engine::Application::Of(engine)) app->SetVersion(SPROUT_VERSION);
 }
 
 bool LoadInputScript(const fs::path& file, float dt, ScriptTimeline& timeline) {
@@ -134,17 +108,10 @@ bool LoadStartScene(engine::Engine& engine, const fs::path& content, const std::
 
 int RunHeadless(const Options& options) {
     // Everything the user gave is checked before the engine starts.
-    fs::path content;
-    {
-        std::string error;
-        int exitCode = 0;
-        auto found = ResolveContent(options.content, error, exitCode);
-        if (!found) {
-            PrintError(error);
-            return exitCode;
-        }
-        content = *found;
-    }
+    int exitCode = 0;
+    auto found = ContentOrError(options, exitCode);
+    if (!found) return exitCode;
+    const fs::path content = *found;
 
     ScriptTimeline timeline;
     if (options.input && !LoadInputScript(*options.input, options.dt, timeline)) return 2;
@@ -177,11 +144,7 @@ int RunHeadless(const Options& options) {
     engine.Shutdown();
 
     bool failed = player.failures() > 0 || dumps.failed();
-    // The store has logged why; the run must not look like it kept the player's settings.
-    if (const engine::SettingsStore* store = engine::Settings::Of(engine); store && store->dirty()) {
-        PrintError("settings: the last changes could not be saved to " + store->file().string());
-        failed = true;
-    }
+    if (SettingsLost(engine)) failed = true;
     return failed ? 1 : 0;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/physics/tap_router.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "platform/settings/settings_module.hpp"
+#include "platform/stack/module_stack.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/floating_joystick.hpp"
@@ -87,12 +88,13 @@ protected:
     AdventureTest() {
         RegisterQueuedTypes();
         engine.log().Capture();
-        engine.AddModule(std::make_unique<Screen>(1920, 1080));
-        input = &engine.AddModule(std::make_unique<Input>());
-        engine.AddModule(std::make_unique<UiSystem>(engine));
-        world = &engine.AddModule(std::make_unique<PhysicsWorld>(engine));
-        engine.AddModule(std::make_unique<TapRouter>());
-        settings = &engine.AddModule(std::make_unique<SettingsModule>(SettingsStore(engine.log()))).store();
+        ModuleStackOptions stack;
+        stack.screenWidth = 1920;
+        stack.screenHeight = 1080;
+        AddStandardModules(engine, stack);
+        input = Input::Of(engine);
+        world = PhysicsWorld::Of(engine);
+        settings = Settings::Of(engine);
         auto source = std::make_unique<NamedScenes>(std::vector<std::string>{"Adventure", "SceneSelection"});
         scenes = source.get();
         engine.SetSceneSource(std::move(source));

@@ -33,6 +33,7 @@
 #include "platform/scenefile/type_registration.hpp"
 #include "platform/scenefile/type_registry.hpp"
 #include "platform/settings/settings_module.hpp"
+#include "platform/stack/module_stack.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/fixed_joystick.hpp"
@@ -85,12 +86,12 @@ protected:
     explicit ExplorerTest(bool withUi) {
         engine::RegisterQueuedTypes();
         engine.log().Capture();
-        engine.AddModule(std::make_unique<engine::Screen>(1080, 1920));
-        input = &engine.AddModule(std::make_unique<engine::Input>());
-        if (withUi) engine.AddModule(std::make_unique<engine::UiSystem>(engine));
-        world = &engine.AddModule(std::make_unique<engine::PhysicsWorld>(engine));
-        settings = &engine.AddModule(std::make_unique<engine::SettingsModule>(engine::SettingsStore(engine.log())))
-                        .store();
+        engine::ModuleStackOptions stack;
+        stack.ui = withUi;
+        engine::AddStandardModules(engine, stack);
+        input = engine::Input::Of(engine);
+        world = engine::PhysicsWorld::Of(engine);
+        settings = engine::Settings::Of(engine);
     }
     ~ExplorerTest() override { engine.Shutdown(); }
 

@@ -33,6 +33,8 @@ const std::map<std::string, std::vector<std::string>> kLinks = {
     {"platform/physics", {"platform/core", "platform/scenefile", "platform/input", "platform/media", "platform/mesh"}},
     {"platform/render", {"platform/core", "platform/media", "platform/mesh", "platform/ui"}},
     {"platform/desktop", {"platform/core", "platform/input", "platform/media", "platform/render", "platform/device"}},
+    {"platform/stack", {"platform/core", "platform/input", "platform/settings", "platform/media", "platform/net",
+                        "platform/analytics", "platform/physics", "platform/ui", "platform/device", "platform/ar"}},
     {"shell", {"platform/core", "platform/scenefile", "platform/input", "platform/settings", "platform/ui",
                "platform/media", "platform/device", "platform/physics"}},
     {"explorer", {"shell", "platform/ui", "platform/media", "platform/physics", "platform/input", "platform/scenefile"}},

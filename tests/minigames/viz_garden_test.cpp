@@ -25,6 +25,7 @@
 #include "platform/scenefile/scene_file_source.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "platform/settings/settings_module.hpp"
+#include "platform/stack/module_stack.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/joystick.hpp"
 #include "platform/ui/text.hpp"
@@ -51,17 +52,11 @@ protected:
     VizGardenTest() {
         engine::RegisterQueuedTypes();
         engine.log().Capture();
-        input = &engine.AddModule(std::make_unique<Input>());
-        engine.AddModule(std::make_unique<Screen>(1080, 1920));
-        engine.AddModule(std::make_unique<Reachability>()).Simulate(true);
-        engine.AddModule(std::make_unique<SettingsModule>(SettingsStore(engine.log())));
-        engine.AddModule(std::make_unique<ContentFolder>(SPROUT_CONTENT_DIR));
-        engine.AddModule(std::make_unique<WebRequests>());
-        analytics = &engine.AddModule(std::make_unique<Analytics>(engine));
-        engine.AddModule(std::make_unique<PhysicsWorld>(engine));
-        engine.AddModule(std::make_unique<UiSystem>(engine));
-        engine.AddModule(std::make_unique<TapRouter>());
-        AddDeviceServices(engine);
+        ModuleStackOptions stack;
+        stack.content = SPROUT_CONTENT_DIR;
+        AddStandardModules(engine, stack);
+        input = Input::Of(engine);
+        analytics = Analytics::Of(engine);
         engine.SetSceneSource(std::make_unique<SceneFileSource>(SPROUT_CONTENT_DIR, engine.log()));
     }
     ~VizGardenTest() override { engine.Shutdown(); }

@@ -29,6 +29,7 @@
 #include "platform/scenefile/text_character.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "platform/settings/settings_module.hpp"
+#include "platform/stack/module_stack.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -46,17 +47,9 @@ protected:
     VizRangeTest() {
         engine::RegisterQueuedTypes();
         engine.log().Capture();
-        engine.AddModule(std::make_unique<Input>());
-        engine.AddModule(std::make_unique<Screen>(1080, 1920));
-        engine.AddModule(std::make_unique<Reachability>()).Simulate(true);
-        engine.AddModule(std::make_unique<SettingsModule>(SettingsStore(engine.log())));
-        engine.AddModule(std::make_unique<ContentFolder>(SPROUT_CONTENT_DIR));
-        engine.AddModule(std::make_unique<WebRequests>());
-        engine.AddModule(std::make_unique<Analytics>(engine));
-        engine.AddModule(std::make_unique<PhysicsWorld>(engine));
-        engine.AddModule(std::make_unique<UiSystem>(engine));
-        engine.AddModule(std::make_unique<TapRouter>());
-        AddDeviceServices(engine);
+        ModuleStackOptions stack;
+        stack.content = SPROUT_CONTENT_DIR;
+        AddStandardModules(engine, stack);
         engine.SetSceneSource(std::make_unique<SceneFileSource>(SPROUT_CONTENT_DIR, engine.log()));
     }
     ~VizRangeTest() override { engine.Shutdown(); }

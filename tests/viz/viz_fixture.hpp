@@ -31,6 +31,7 @@
 #include "platform/physics/tap_router.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "platform/settings/settings_module.hpp"
+#include "platform/stack/module_stack.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/fixed_joystick.hpp"
@@ -157,15 +158,11 @@ protected:
     VizTest() {
         engine::RegisterQueuedTypes();
         engine.log().Capture();
-        engine.AddModule(std::make_unique<engine::Screen>(1080, 1920));
-        engine::AddDeviceServices(engine);
-        input = &engine.AddModule(std::make_unique<engine::Input>());
-        engine.AddModule(std::make_unique<engine::UiSystem>(engine));
-        world = &engine.AddModule(std::make_unique<engine::PhysicsWorld>(engine));
-        engine.AddModule(std::make_unique<engine::TapRouter>());
-        settings = &engine.AddModule(std::make_unique<engine::SettingsModule>(engine::SettingsStore(engine.log())))
-                        .store();
-        analytics = &engine.AddModule(std::make_unique<engine::Analytics>(engine));
+        engine::AddStandardModules(engine);
+        input = engine::Input::Of(engine);
+        world = engine::PhysicsWorld::Of(engine);
+        settings = engine::Settings::Of(engine);
+        analytics = engine::Analytics::Of(engine);
         auto source = std::make_unique<EmptyScenes>(std::vector<std::string>{"HomeScreen", "Viz3", "VizGarden"});
         scenes = source.get();
         engine.SetSceneSource(std::move(source));

@@ -25,6 +25,7 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
 #include "platform/settings/settings_module.hpp"
+#include "platform/stack/module_stack.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace app {
@@ -41,12 +42,11 @@ protected:
         RegisterAllTypes();
         engine_ = std::make_unique<engine::Engine>();
         engine_->log().Capture();
-        input_ = &engine_->AddModule(std::make_unique<engine::Input>());
-        auto& screen = engine_->AddModule(std::make_unique<engine::Screen>());
-        engine_->AddModule(std::make_unique<engine::SettingsModule>(engine::SettingsStore(engine_->log())));
-        engine_->AddModule(std::make_unique<engine::ContentFolder>(SPROUT_CONTENT_DIR));
-        engine_->AddModule(std::make_unique<engine::PhysicsWorld>(*engine_));
-        engine_->AddModule(std::make_unique<engine::UiSystem>(*engine_));
+        engine::ModuleStackOptions stack;
+        stack.content = SPROUT_CONTENT_DIR;
+        engine::AddStandardModules(*engine_, stack);
+        input_ = engine::Input::Of(*engine_);
+        auto& screen = *engine::Screen::Of(*engine_);
         int w = 0, h = 0;
         window_->DrawableSize(w, h);
         screen.SetSize(w, h);

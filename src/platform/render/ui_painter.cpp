@@ -78,7 +78,7 @@ void UiPainter::Draw(Engine& engine, RenderAssets& assets, int width, int height
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
-    Frame f{engine, assets, {}};
+    Frame f{engine, assets, {}, {}};
     for (Selectable* s : engine.scene().FindAll<Selectable>())
         if (s->enabled)
             if (Graphic* g = s->TargetGraphic()) {

@@ -1,5 +1,6 @@
 // Cost of the frame loop: component steps against a plain loop of virtual calls, and
-// resuming routines that wait one frame. The argument is the number of objects.
+// resuming routines that wait one frame. The argument is the number of objects. The
+// dispatch ratios (a frame of components over the plain loops) follow the table.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core_workload.hpp"
+#include "ratio_report.hpp"
 #include "platform/core/engine.hpp"
 
 namespace {
@@ -97,4 +99,12 @@ BENCHMARK(BM_RoutinesWaitingOneFrame)->Arg(kObjects)->Unit(benchmark::kMicroseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, [](const bench::RatioReporter& r) {
+        for (int n : {1000, kObjects}) {
+            std::string count = "/" + std::to_string(n);
+            r.PrintRatio("BM_FrameOfComponents" + count, "BM_VirtualCallLoop" + count, "(bound 3)");
+            r.PrintRatio("BM_FrameOfComponents" + count, "BM_VirtualCallLoopSpread" + count);
+        }
+    });
+}

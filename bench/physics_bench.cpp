@@ -1,19 +1,28 @@
 // Physics costs: boxes falling onto a plane through our layer against the same scene on
-// Bullet alone, and ray casts into a field of colliders.
+// Bullet alone, fields of resting boxes and of pinned kinematic capsules (each with a
+// mesh renderer, the capsules with a per-physics-step component) stepped through the
+// layer beside the same bodies on Bullet alone, and ray casts into a field of colliders.
+// The ratios of the layer to Bullet follow the table.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.hpp"
+#include "platform/media/mesh_renderer.hpp"
 #include "platform/physics/box_collider.hpp"
+#include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/collision.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/sphere_collider.hpp"
+
+#include "ratio_report.hpp"
 
 namespace {
 
@@ -228,11 +237,185 @@ void RaycastsBullet(benchmark::State& state) {
     for (auto& o : objects) world.removeCollisionObject(o.get());
 }
 
+// ---- Resting and pinned fields ----------------------------------------------------------
+//
+// The bodies stand on a grid 2 m apart: boxes resting on a ground (asleep by the time the
+// timing starts), or kinematic capsules held in the air. One iteration is one physics
+// step: a frame of the engine (its only service the physics world) against
+// stepSimulation of the same bodies on Bullet alone.
+
+constexpr int kFieldWarmUpSteps = 200;  // boxes come to rest and fall asleep in about 2 s
+
+Vec3 FieldSpot(int i, int count, float y) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    return Vec3(2.0f * static_cast<float>(i % side - side / 2), y, 2.0f * static_cast<float>(i / side - side / 2));
+}
+
+// Takes a physics step and does nothing with it, as a game's per-step component would on
+// most steps.
+class StepWatcher : public Component {
+public:
+    void OnPhysicsStep() override { ++steps; }
+    long steps = 0;
+};
+
+std::unique_ptr<Engine> FieldEngine() {
+    auto e = std::make_unique<Engine>();
+    e->log().Capture();
+    e->AddModule(std::make_unique<PhysicsWorld>(*e));
+    return e;
+}
+
+void RestingBoxesLayer(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto e = FieldEngine();
+    auto scene = std::make_unique<Scene>(*e, "Resting");
+    GameObject& ground = scene->CreateObject("Ground");
+    ground.transform().SetPosition(Vec3(0, -0.5f, 0));
+    ground.AddComponent<BoxCollider>().size = Vec3(500, 1, 500);
+    for (int i = 0; i < n; ++i) {
+        GameObject& box = scene->CreateObject("Box");
+        box.transform().SetPosition(FieldSpot(i, n, 0.5f));
+        box.AddComponent<MeshRenderer>().mesh = MeshSource::Primitive(PrimitiveMesh::Cube);
+        box.AddComponent<BoxCollider>();
+        box.AddComponent<RigidBody>().angularDrag = 0;
+    }
+    e->ReplaceScene(std::move(scene));
+    for (int s = 0; s < kFieldWarmUpSteps; ++s) e->Frame(kStep);
+    for (auto _ : state) e->Frame(kStep);
+    int asleep = 0;
+    for (RigidBody* rb : e->scene().FindAll<RigidBody>()) asleep += rb->IsSleeping() ? 1 : 0;
+    state.counters["bodies"] = n;
+    state.counters["asleep"] = asleep;
+}
+
+struct BulletField {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(250, 0.5f, 250)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    btCapsuleShape capsuleShape{0.5f, 1.0f};
+    std::unique_ptr<btCollisionObject> ground;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    BulletField() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+    }
+    void AddGround() {
+        ground = std::make_unique<btCollisionObject>();
+        ground->setCollisionShape(&groundShape);
+        ground->getWorldTransform().setOrigin(btVector3(0, -0.5f, 0));
+        ground->setFriction(kFriction);
+        ground->setCollisionFlags(ground->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        world.addCollisionObject(ground.get());
+    }
+    void AddBox(Vec3 p) {
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+        info.m_friction = kFriction;
+        info.m_linearSleepingThreshold = kSleepSpeed;
+        info.m_angularSleepingThreshold = kSleepSpeed;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+    // A kinematic body as Bullet's manual makes one: no mass, moved by its motion state,
+    // never deactivated.
+    void AddKinematicCapsule(Vec3 p) {
+        btTransform pose(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+        motions.push_back(std::make_unique<btDefaultMotionState>(pose));
+        btRigidBody::btRigidBodyConstructionInfo info(0, motions.back().get(), &capsuleShape);
+        info.m_friction = kFriction;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody& body = *bodies.back();
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(&body);
+    }
+    ~BulletField() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        if (ground) world.removeCollisionObject(ground.get());
+    }
+};
+
+void RestingBoxesBullet(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BulletField f;
+    f.AddGround();
+    for (int i = 0; i < n; ++i) f.AddBox(FieldSpot(i, n, 0.5f));
+    for (int s = 0; s < kFieldWarmUpSteps; ++s) f.world.stepSimulation(kStep, 0);
+    for (auto _ : state) f.world.stepSimulation(kStep, 0);
+    int asleep = 0;
+    for (auto& b : f.bodies) asleep += b->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+    state.counters["bodies"] = n;
+    state.counters["asleep"] = asleep;
+}
+
+void KinematicCapsulesLayer(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto e = FieldEngine();
+    auto scene = std::make_unique<Scene>(*e, "Pinned");
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = scene->CreateObject("Capsule");
+        o.transform().SetPosition(FieldSpot(i, n, 1.5f));
+        o.AddComponent<MeshRenderer>().mesh = MeshSource::Primitive(PrimitiveMesh::Capsule);
+        o.AddComponent<CapsuleCollider>();
+        auto& rb = o.AddComponent<RigidBody>();
+        rb.isKinematic = true;
+        rb.useGravity = false;
+        o.AddComponent<StepWatcher>();
+    }
+    e->ReplaceScene(std::move(scene));
+    for (int s = 0; s < 10; ++s) e->Frame(kStep);
+    for (auto _ : state) e->Frame(kStep);
+    state.counters["bodies"] = n;
+}
+
+void KinematicCapsulesBullet(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BulletField f;
+    for (int i = 0; i < n; ++i) f.AddKinematicCapsule(FieldSpot(i, n, 1.5f));
+    for (int s = 0; s < 10; ++s) f.world.stepSimulation(kStep, 0);
+    for (auto _ : state) f.world.stepSimulation(kStep, 0);
+    state.counters["bodies"] = n;
+}
+
+constexpr long kFieldSizes[] = {1000, 3000, 10000};
+
+void Fields(benchmark::internal::Benchmark* b) {
+    for (long n : kFieldSizes) b->Arg(n);
+    b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 BENCHMARK(FallingBoxesLayer)->Arg(0)->Arg(1)->ArgName("listening")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(FallingBoxesBullet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RestingBoxesLayer)->Apply(Fields);
+BENCHMARK(RestingBoxesBullet)->Apply(Fields);
+BENCHMARK(KinematicCapsulesLayer)->Apply(Fields);
+BENCHMARK(KinematicCapsulesBullet)->Apply(Fields);
 BENCHMARK(RaycastsLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(RaycastsBullet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, [](const bench::RatioReporter& r) {
+        r.PrintRatio("FallingBoxesLayer/listening:0", "FallingBoxesBullet");
+        r.PrintRatio("FallingBoxesLayer/listening:1", "FallingBoxesBullet");
+        for (long n : kFieldSizes) {
+            r.PrintRatio("RestingBoxesLayer/" + std::to_string(n), "RestingBoxesBullet/" + std::to_string(n),
+                         "(bound 1.25)");
+        }
+        for (long n : kFieldSizes)
+            r.PrintRatio("KinematicCapsulesLayer/" + std::to_string(n), "KinematicCapsulesBullet/" + std::to_string(n),
+                         "(bound 1.25)");
+        r.PrintRatio("RaycastsLayer", "RaycastsBullet");
+    });
+}

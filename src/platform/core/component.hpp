@@ -87,10 +87,15 @@ public:
     template <class T> static constexpr std::uint8_t StepHooksOf();
     void SetStepHooks(std::uint8_t hooks) { stepHooks_ = hooks; }
 
+    // The lists of steps a component can be on: physics, frame, late frame.
+    static constexpr int kStepLists = 3;
+
 private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    friend class StepList;
+    friend class Scheduler;
     // Read together on every step: kept next to each other.
     bool ownerActive_ = false;  // copy of the owner's activeInHierarchy
     std::uint8_t stepHooks_ = kStepsAll;
@@ -99,6 +104,10 @@ private:
     bool started_ = false;
     bool pendingStart_ = false;
     bool removed_ = false;
+    std::uint32_t pendingIndex_ = 0;  // its place in the scene's pending start steps
+    std::uint64_t order_ = 0;         // creation order in its scene, from 1
+    std::uint32_t joinSlot_[kStepLists] = {};  // kept by the step lists
+    mutable std::uint32_t scheduled_ = 0;      // routines and calls the scheduler holds for it
     double removalDue_ = -1;
     AliveFlag alive_ = std::make_shared<bool>(true);
 };

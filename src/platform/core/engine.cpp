@@ -84,13 +84,10 @@ void Engine::NotifyRemoving(Component& c) {
 }
 
 template <class Hook>
-void Engine::ForEachStepping(std::vector<Component*> Scene::*list, Hook hook) {
-    auto& steps = (*scene_).*list;
-    const std::size_t count = steps.size();  // components created during the pass wait a frame
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = steps[i];
-        if (c->ownerActive_ && c->enabled && c->started_ && !c->removed_) hook(*c);
-    }
+void Engine::ForEachStepping(StepList Scene::*list, Hook hook) {
+    ((*scene_).*list).Run([&](Component& c) {
+        if (c.ownerActive_ && c.enabled && c.started_ && !c.removed_) hook(c);
+    });
 }
 
 void Engine::RunPhysicsSteps() {

@@ -74,7 +74,7 @@ private:
     void NotifyCreated(Component& c);
     void NotifyRemoving(Component& c);
     void RunPhysicsSteps();
-    template <class Hook> void ForEachStepping(std::vector<Component*> Scene::*list, Hook hook);
+    template <class Hook> void ForEachStepping(StepList Scene::*list, Hook hook);
 
     Log log_;
     Time time_;

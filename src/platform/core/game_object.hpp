@@ -83,6 +83,7 @@ private:
     bool template_ = false;
     bool removed_ = false;
     double removalDue_ = -1;  // scaled time of the earliest removal request; -1 for none
+    std::size_t storeIndex_ = 0;  // its place in the scene's store
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     AliveFlag alive_ = std::make_shared<bool>(true);

@@ -13,7 +13,7 @@ Scene::~Scene() = default;
 GameObject& Scene::CreateDetached(std::string name) {
     store_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *store_.back();
-    storeIndex_[&o] = store_.size() - 1;
+    o.storeIndex_ = store_.size() - 1;
     return o;
 }
 
@@ -98,17 +98,35 @@ void Scene::UpdateActiveInHierarchy(GameObject& object) {
     }
 }
 
+void Scene::JoinSteps(Component& c) {
+    if (c.stepHooks_ & kStepsPhysics) physicsSteps_.Join(c);
+    if (c.stepHooks_ & kStepsFrame) frameSteps_.Join(c);
+    if (c.stepHooks_ & kStepsLateFrame) lateFrameSteps_.Join(c);
+}
+
+void Scene::LeaveSteps(Component& c) {
+    if (c.stepHooks_ & kStepsPhysics) physicsSteps_.Leave(c);
+    if (c.stepHooks_ & kStepsFrame) frameSteps_.Leave(c);
+    if (c.stepHooks_ & kStepsLateFrame) lateFrameSteps_.Leave(c);
+}
+
+void Scene::DropPendingStart(Component& c) {
+    if (!c.pendingStart_) return;
+    if (c.pendingIndex_ < pendingStart_.size() && pendingStart_[c.pendingIndex_] == &c)
+        pendingStart_[c.pendingIndex_] = nullptr;
+    c.pendingStart_ = false;
+}
+
 void Scene::CreateComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
-    live_.push_back(&c);
-    if (c.stepHooks_ & kStepsPhysics) physicsSteps_.push_back(&c);
-    if (c.stepHooks_ & kStepsFrame) frameSteps_.push_back(&c);
-    if (c.stepHooks_ & kStepsLateFrame) lateFrameSteps_.push_back(&c);
+    c.order_ = nextOrder_++;
+    JoinSteps(c);
     engine_->NotifyCreated(c);
     c.OnCreate();
     if (!c.started_ && !c.pendingStart_ && !c.removed_) {
         c.pendingStart_ = true;
+        c.pendingIndex_ = static_cast<std::uint32_t>(pendingStart_.size());
         pendingStart_.push_back(&c);
     }
 }
@@ -131,18 +149,22 @@ void Scene::RunPendingStarts() {
     pendingKeep_.clear();
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
+        if (!c) continue;
         if (c->removed_ || c->started_) {
             c->pendingStart_ = false;
             continue;
         }
         if (!c->isActiveAndEnabled()) {
+            c->pendingIndex_ = static_cast<std::uint32_t>(pendingKeep_.size());
             pendingKeep_.push_back(c);
             continue;
         }
         c->pendingStart_ = false;
+        pendingStart_[i] = nullptr;
         c->started_ = true;
         c->OnStart();
     }
+    // Components queued by the start steps above were started in this pass, or kept.
     pendingStart_.swap(pendingKeep_);
     pendingKeep_.clear();
 }
@@ -257,17 +279,14 @@ void Scene::RemoveComponentNow(Component& c) {
         engine_->NotifyRemoving(c);
     }
     engine_->scheduler().StopAll(c);
-    std::erase(live_, &c);
-    std::erase(physicsSteps_, &c);
-    std::erase(frameSteps_, &c);
-    std::erase(lateFrameSteps_, &c);
-    std::erase(pendingStart_, &c);
+    if (c.created_) LeaveSteps(c);
+    DropPendingStart(c);
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
 }
 
-void Scene::RemoveNow(GameObject& root) {
+void Scene::RemoveNow(GameObject& root, bool teardown) {
     std::vector<GameObject*> subtree;
     struct Walk {
         static void Collect(GameObject& o, std::vector<GameObject*>& out) {
@@ -289,24 +308,27 @@ void Scene::RemoveNow(GameObject& root) {
                 engine_->NotifyRemoving(c);
             }
             engine_->scheduler().StopAll(c);
+            if (c.created_) LeaveSteps(c);
+            DropPendingStart(c);
         }
     }
-    auto removed = [](Component* c) { return c->removed_; };
-    std::erase_if(live_, removed);
-    std::erase_if(physicsSteps_, removed);
-    std::erase_if(frameSteps_, removed);
-    std::erase_if(lateFrameSteps_, removed);
-    std::erase_if(pendingStart_, [](Component* c) { return c->removed_; });
+    if (teardown) {
+        // The whole scene goes next: unlinking and freeing one by one would cost the
+        // length of the root list per root.
+        for (GameObject* o : subtree) {
+            *o->alive_ = false;
+            for (auto& c : o->components_) *c->alive_ = false;
+        }
+        return;
+    }
     Unlink(root);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* o = *it;
-        auto found = storeIndex_.find(o);
-        if (found == storeIndex_.end()) continue;
-        std::size_t index = found->second;
-        storeIndex_.erase(found);
+        std::size_t index = o->storeIndex_;
+        if (index >= store_.size() || store_[index].get() != o) continue;
         if (index != store_.size() - 1) {
             std::swap(store_[index], store_.back());
-            storeIndex_[store_[index].get()] = index;
+            store_[index]->storeIndex_ = index;
         }
         store_.pop_back();
     }
@@ -319,17 +341,16 @@ void Scene::Unlink(GameObject& object) {
 
 void Scene::DestroyAll() {
     std::vector<GameObject*> roots = roots_;
-    for (GameObject* r : roots) RemoveNow(*r);
+    for (GameObject* r : roots)
+        if (!r->removed_) RemoveNow(*r, true);
     roots_.clear();
-    live_.clear();
-    physicsSteps_.clear();
-    frameSteps_.clear();
-    lateFrameSteps_.clear();
+    physicsSteps_.Clear();
+    frameSteps_.Clear();
+    lateFrameSteps_.Clear();
     pendingStart_.clear();
     removals_.clear();
     componentRemovals_.clear();
     store_.clear();
-    storeIndex_.clear();
     templates_.clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/core/step_list.hpp"
 
 namespace engine {
 
@@ -67,7 +68,12 @@ private:
     void CreateComponent(Component& c);      // runs OnCreate, queues the start step
     void RunPendingStarts();
     void ProcessDueRemovals();
-    void RemoveNow(GameObject& object);      // the subtree, hooks included
+    // The subtree, hooks included. At teardown the objects stay in the store (unreachable
+    // through references) until the whole scene goes.
+    void RemoveNow(GameObject& object, bool teardown = false);
+    void JoinSteps(Component& c);
+    void LeaveSteps(Component& c);
+    void DropPendingStart(Component& c);
     void RemoveComponentNow(Component& component);
     void DestroyAll();                        // scene unload
     void Reparent(GameObject& object, Transform* parent, int index, bool worldPositionStays);
@@ -77,12 +83,11 @@ private:
     Engine* engine_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> store_;
-    std::unordered_map<const GameObject*, std::size_t> storeIndex_;
     std::vector<GameObject*> roots_;
     std::vector<std::pair<std::string, GameObject*>> templates_;
-    std::vector<Component*> live_;          // created components, in creation order
-    std::vector<Component*> physicsSteps_, frameSteps_, lateFrameSteps_;  // subsets of live_
-    std::vector<Component*> pendingStart_, pendingKeep_;
+    StepList physicsSteps_{0}, frameSteps_{1}, lateFrameSteps_{2};  // created components with those hooks
+    std::uint64_t nextOrder_ = 1;
+    std::vector<Component*> pendingStart_, pendingKeep_;  // null where a component went
     std::vector<Ref<GameObject>> removals_;
     std::vector<Ref<Component>> componentRemovals_;
     bool building_ = true;  // objects made while building wait for StartBuilt

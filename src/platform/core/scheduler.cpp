@@ -65,6 +65,7 @@ void Scheduler::Release(std::uint32_t slot) {
     ++s.generation;
     auto root = std::exchange(s.root, {});
     s.current = {};
+    if (s.owner) --s.owner->scheduled_;
     s.owner = nullptr;
     freeSlots_.push_back(slot);
     --running_;
@@ -79,6 +80,7 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
     s.root = root;
     s.current = root;
     s.owner = &owner;
+    ++owner.scheduled_;
     s.active = true;
     ++running_;
     RoutineHandle handle{slot, s.generation};
@@ -109,6 +111,7 @@ void Scheduler::Stop(RoutineHandle handle) {
 }
 
 void Scheduler::StopAll(const Component& owner) {
+    if (owner.scheduled_ == 0) return;
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].active && slots_[i].owner == &owner) Release(i);
     for (auto* list : {&calls_, &dueCalls_})
@@ -151,6 +154,7 @@ void Scheduler::ScheduleCall(Component& owner, float delay, std::function<void()
     double wait = delay > 0 ? delay : 0;
     calls_.push_back({owner.ref(), &owner, std::move(fn), std::move(name), time_.timeAsDouble() + wait,
                       time_.frameCount() + 1, seq_++, false});
+    ++owner.scheduled_;
 }
 
 void Scheduler::CancelCalls(const Component& owner, std::string_view name) {
@@ -173,7 +177,11 @@ void Scheduler::RunDue() {
     // Scheduled calls.
     dueCalls_.clear();
     std::erase_if(calls_, [&](Call& c) {
-        if (c.cancelled || !c.owner) return true;
+        if (!c.owner) return true;  // its component is gone
+        if (c.cancelled) {
+            --c.owner.get()->scheduled_;
+            return true;
+        }
         if (c.due <= now && c.notBefore <= frame) {
             dueCalls_.push_back(std::move(c));
             return true;
@@ -184,6 +192,7 @@ void Scheduler::RunDue() {
               [](const Call& a, const Call& b) { return DueOrder(a.due, a.seq, b.due, b.seq); });
     for (auto& c : dueCalls_) {
         if (c.owner && !c.owner.get()->isRemoved() && !c.cancelled) c.fn();
+        if (Component* owner = c.owner.get()) --owner->scheduled_;
     }
     dueCalls_.clear();
 
@@ -219,8 +228,11 @@ void Scheduler::ResumePhysicsWaiters() {
 }
 
 void Scheduler::Clear() {
-    for (std::uint32_t i = 0; i < slots_.size(); ++i)
+    // The owners may be gone already (scene unload): they are not touched.
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        slots_[i].owner = nullptr;
         if (slots_[i].active) Release(i);
+    }
     frameWaits_.clear();
     timedWaits_.clear();
     physicsWaits_.clear();

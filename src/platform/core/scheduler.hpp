@@ -51,7 +51,7 @@ private:
     struct Slot {
         Routine::Handle root;
         coro::coroutine_handle<> current;  // innermost suspended coroutine
-        const Component* owner = nullptr;
+        const Component* owner = nullptr;  // counts its routines in scheduled_
         std::uint32_t generation = 0;
         bool active = false;
         bool running = false;        // inside resume(); destroyed afterwards if stopped

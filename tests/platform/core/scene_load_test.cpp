@@ -186,5 +186,38 @@ TEST_F(SceneLoadTest, ReloadingTheSameSceneMakesFreshObjects) {
     EXPECT_EQ(engine.scheduler().runningCount(), 1u);
 }
 
+// Notes at its removal what is left of the objects of the scene being torn down.
+class LooksBack : public Recorder {
+public:
+    using Recorder::Recorder;
+    Ref<GameObject> earlier, later;
+    void OnRemove() override {
+        Note(std::string("OnRemove: earlier ") + (earlier.empty() ? "gone" : "there") + ", later " +
+             (later.empty() ? "gone" : "there") + ", found " + (scene().Find("First") ? "First" : "nothing"));
+    }
+};
+
+TEST_F(SceneLoadTest, TeardownRemovesRootsInOrderAndEachSeesTheEarlierOnesGone) {
+    source_->Add("Three", [this](Scene& s, std::string&) {
+        GameObject& first = s.CreateObject("First");
+        first.AddComponent<Recorder>(journal);
+        GameObject& second = s.CreateObject("Second");
+        GameObject& child = s.CreateObject("Child", &second.transform());
+        GameObject& third = s.CreateObject("Third");
+        auto& looking = child.AddComponent<LooksBack>(journal);
+        looking.earlier = first.ref();
+        looking.later = third.ref();
+        third.AddComponent<Recorder>(journal);
+        return true;
+    });
+    ASSERT_TRUE(engine.LoadNow("Three"));
+    Frames(1);
+    journal.Clear();
+    ASSERT_TRUE(engine.LoadNow("Level"));
+    EXPECT_EQ(Containing(journal.Take(), "OnRemove"),
+              (std::vector<std::string>{"1 OnRemove First", "1 OnRemove: earlier gone, later there, found nothing Second/Child",
+                                        "1 OnRemove Third"}));
+}
+
 }  // namespace
 }  // namespace engine

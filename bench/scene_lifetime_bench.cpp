@@ -1,0 +1,184 @@
+// A scene's life at a scene change: loading a generated scene file of N objects (read,
+// built, started) and tearing it down again, with the services of a headless run. The
+// cost per object should stay flat from 1,000 to 100,000 objects; the ratios after the
+// table compare the whole load and teardown of the larger scenes with 1,000 objects.
+//
+//   sprout_bench_scene_lifetime [benchmark options]
+//
+// The scene: groups of ten (a root with a box collider and nine children), each object
+// with a mesh renderer and an object reference to its group's root.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/all_types.hpp"
+#include "app/command_line.hpp"
+#include "app/headless_runner.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/media/mesh_renderer.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/scenefile/scene_file_source.hpp"
+
+#include "ratio_report.hpp"
+
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kGroup = 10;
+
+std::string ObjectJson(int i, int root, const std::string& children) {
+    std::string s = R"({"id": "o)" + std::to_string(i) + R"(", "name": "Object )" + std::to_string(i) + R"(",)";
+    s += R"( "position": [)" + std::to_string(i % 97) + ", 0, " + std::to_string(i / 97) + "],";
+    s += R"( "components": [{"type": "MeshRenderer", "mesh": "cube", "color": [0.5, 0.5, 0.5, 1]})";
+    if (i == root) s += R"(, {"type": "BoxCollider", "size": [1, 1, 1]})";
+    s += "]";
+    if (!children.empty()) s += R"(, "children": [)" + children + "]";
+    return s + "}";
+}
+
+std::string SceneJson(const std::string& name, int objects) {
+    std::string text = R"({"name": ")" + name + R"(", "objects": [)";
+    for (int root = 0; root < objects; root += kGroup) {
+        std::string children;
+        for (int c = root + 1; c < root + kGroup && c < objects; ++c) {
+            if (c > root + 1) children += ", ";
+            children += ObjectJson(c, root, "");
+        }
+        if (root) text += ",\n";
+        text += ObjectJson(root, root, children);
+    }
+    return text + "]}";
+}
+
+// A content folder with one scene file per size, for the lifetime of the program.
+struct Content {
+    std::filesystem::path dir;
+    Content() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sprout-lifetime-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir = pattern;
+        std::filesystem::create_directories(dir / "scenes");
+        std::string list = R"({"first": "Empty", "scenes": ["Empty")";
+        std::ofstream(dir / "scenes/Empty.scene.json") << R"({"name": "Empty", "objects": []})";
+        for (int n : {1000, 10000, 30000, 100000}) {
+            std::string name = "Field" + std::to_string(n);
+            std::ofstream(dir / ("scenes/" + name + ".scene.json"), std::ios::binary) << SceneJson(name, n);
+            list += ", \"" + name + "\"";
+        }
+        std::ofstream(dir / "scenes/build.json") << list + "]}";
+    }
+    ~Content() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Content& TheContent() {
+    static Content content;
+    return content;
+}
+
+std::unique_ptr<Engine> HeadlessEngine() {
+    app::RegisterAllTypes();
+    app::Options options;
+    options.mode = app::Options::Mode::Headless;
+    options.content = TheContent().dir.string();
+    auto e = std::make_unique<Engine>(0);
+    e->log().Capture();
+    app::AddHeadlessModules(*e, options);
+    e->SetSceneSource(std::make_unique<SceneFileSource>(TheContent().dir, e->log()));
+    if (!e->LoadNow("Empty")) throw std::runtime_error("no empty scene");
+    return e;
+}
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Load (read, build, start) and teardown of the scene of state.range(0) objects.
+void BM_LoadAndTeardown(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto e = HeadlessEngine();
+    const std::string name = "Field" + std::to_string(n);
+    double load = 0, teardown = 0;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        if (!e->LoadNow(name)) {
+            auto errors = e->log().Lines(LogLevel::Error);
+            state.SkipWithError(errors.empty() ? "the scene did not load" : errors.back().c_str());
+            break;
+        }
+        double l = Since(t0);
+        Clock::time_point t1 = Clock::now();
+        e->LoadNow("Empty");
+        double d = Since(t1);
+        load += l;
+        teardown += d;
+        state.SetIterationTime(l + d);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["objects"] = n;
+    state.counters["load_us_per_object"] = load / runs / n * 1e6;
+    state.counters["teardown_us_per_object"] = teardown / runs / n * 1e6;
+}
+
+// The same scene made in code (no file to read): objects made, started, then torn down.
+void BM_BuildAndTeardown(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto e = HeadlessEngine();
+    double load = 0, teardown = 0;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        auto scene = std::make_unique<Scene>(*e, "Built");
+        for (int root = 0; root < n; root += kGroup) {
+            GameObject& r = scene->CreateObject("Object " + std::to_string(root));
+            r.transform().SetPosition(Vec3(static_cast<float>(root % 97), 0, static_cast<float>(root / 97)));
+            r.AddComponent<MeshRenderer>();
+            r.AddComponent<BoxCollider>();
+            for (int c = root + 1; c < root + kGroup && c < n; ++c) {
+                GameObject& o = scene->CreateObject("Object " + std::to_string(c), &r.transform());
+                o.transform().SetPosition(Vec3(static_cast<float>(c % 97), 0, static_cast<float>(c / 97)));
+                o.AddComponent<MeshRenderer>();
+            }
+        }
+        e->ReplaceScene(std::move(scene));
+        double l = Since(t0);
+        Clock::time_point t1 = Clock::now();
+        e->ReplaceScene(std::make_unique<Scene>(*e, "Empty"));
+        double d = Since(t1);
+        load += l;
+        teardown += d;
+        state.SetIterationTime(l + d);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["objects"] = n;
+    state.counters["load_us_per_object"] = load / runs / n * 1e6;
+    state.counters["teardown_us_per_object"] = teardown / runs / n * 1e6;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {1000, 10000, 30000, 100000}) b->Arg(n);
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_LoadAndTeardown)->Apply(Sizes);
+BENCHMARK(BM_BuildAndTeardown)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, [](const bench::RatioReporter& r) {
+        for (const char* name : {"BM_LoadAndTeardown", "BM_BuildAndTeardown"}) {
+            std::string base = std::string(name) + "/1000";
+            r.PrintRatio(std::string(name) + "/10000", base, "(10 if linear)");
+            r.PrintRatio(std::string(name) + "/30000", base, "(30 if linear)");
+            r.PrintRatio(std::string(name) + "/100000", base, "(100 if linear; the bound)");
+        }
+    });
+}

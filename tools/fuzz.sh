@@ -39,8 +39,18 @@ for target in "${targets[@]}"; do
   name="${target%_fuzz}"
   corpus="$build/corpus/$name"
   findings="$build/findings/$name"
+  seeds=("$root/fuzz/corpus/$name/"*)
+  if [ "$seconds" -lt 300 ] && [ "$target" = scene_values_fuzz ]; then
+    # A short run mutates from the named seeds (one a scene) in a fresh scratch corpus:
+    # a run of this target costs a good part of a second, and libFuzzer replays its
+    # whole starting corpus before its time limit counts. The normal build's tests
+    # replay the whole corpus once.
+    corpus="$build/corpus-short/$name"
+    rm -rf "$corpus"
+    seeds=("$root/fuzz/corpus/$name/"[0-9][0-9]_*)
+  fi
   mkdir -p "$corpus" "$findings"
-  cp -n "$root/fuzz/corpus/$name/"* "$corpus/" 2>/dev/null || true
+  cp -n "${seeds[@]}" "$corpus/" 2>/dev/null || true
   regressions="$root/fuzz/regressions/$name"
   # Known crash inputs first: each must run clean.
   if compgen -G "$regressions/*" >/dev/null; then

@@ -227,6 +227,10 @@ bool ReadFloat(const Json& v, float& out, FieldError& e) {
         e.message = "number " + v.dump() + " is out of range";
         return false;
     }
+    if (d != 0 && static_cast<float>(d) == 0) {
+        e.message = "number " + v.dump() + " is out of range (too small for a float: it would become 0)";
+        return false;
+    }
     out = static_cast<float>(d);
     return true;
 }

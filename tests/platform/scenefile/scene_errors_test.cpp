@@ -109,6 +109,8 @@ std::vector<BadCase> BadCases() {
         {"int field out of range", WithProbe(R"("count": 3000000000)"), kField + "count", "out of range"},
         {"float field given null", WithProbe(R"("speed": null)"), kField + "speed", "expected a number, got null"},
         {"float beyond float range", WithProbe(R"("speed": 1e300)"), kField + "speed", "out of range"},
+        {"float too small to be one", WithProbe(R"("speed": 1e-300)"), kField + "speed",
+         "number 1e-300 is out of range (too small for a float: it would become 0)"},
         {"string field given an array", WithProbe(R"("title": ["x"])"), kField + "title", "expected a string"},
         {"enum by unknown name", WithProbe(R"("mood": "Sad")"), kField + "mood",
          "expected one of \"Calm\", \"Happy\", \"Angry\", got the string \"Sad\""},

@@ -321,19 +321,21 @@ def hud():
     move_hint = obj("Hint", [{"type": "Image", "color": [1, 1, 1, 0.18]}],
                     [label("Label", "Run", 40, rect((0, 0), (1, 1), size=(0, 0)), color=(1, 1, 1, 0.8))],
                     rect=rect((0, 0), (0, 0), (260, 260), (200, 200)))
-    # The stick's base lives on a layer of its own over the area, so that the area's
-    # fading (JoystickMan) leaves the base and handle in sight; neither takes pointers.
+    # The stick's base lives on a layer of its own in the area, whose group ignores the
+    # area's fading (JoystickMan), so the base and handle stay in sight while the stick
+    # is used; neither takes pointers. In flight the area is put away with both.
     base = obj("Base", [{"type": "Image", "color": [1, 1, 1, 0.35], "raycastTarget": False}],
                [obj("Handle", [{"type": "Image", "color": [1, 1, 1, 0.85], "raycastTarget": False}],
                     rect=rect((0.5, 0.5), (0.5, 0.5), size=(110, 110)), id="handle")],
                rect=rect((0, 0), (0, 0), (260, 260), (240, 240)), id="stickBase")
+    stick_layer = obj("Stick layer", [{"type": "CanvasGroup", "ignoreParentGroups": True, "blocksRaycasts": False}],
+                      [base], rect=rect((0, 0), (1, 1), size=(0, 0)))
     move_area = obj("Move area", [
         {"type": "Image", "color": clear},
         {"type": "CanvasGroup"},
         {"type": "FloatingJoystick", "background": ref("stickBase"), "handle": ref("handle"), "deadZone": 0.1},
         {"type": "JoystickMan"},
-    ], [move_hint], rect=rect((0, 0), (0.45, 1), size=(0, 0)), id="moveArea")
-    stick_layer = obj("Stick layer", [], [base], rect=rect((0, 0), (0.45, 1), size=(0, 0)))
+    ], [move_hint, stick_layer], rect=rect((0, 0), (0.45, 1), size=(0, 0)), id="moveArea")
     touch = obj("Touch field", [{"type": "Image", "color": clear}, {"type": "FixedTouchField"}],
                 rect=rect((0.45, 0), (1, 1), size=(0, 0)), id="touchField")
     # The flight stick takes the camera field's place in flight; its base stays put.
@@ -344,7 +346,7 @@ def hud():
             [obj("Handle", [{"type": "Image", "color": [1, 1, 1, 0.85], "raycastTarget": False}],
                  rect=rect((0.5, 0.5), (0.5, 0.5), size=(110, 110)), id="flightHandle"),
              label("Label", "Fly", 36, rect((0.5, 0), (0.5, 0), (0, -30), (200, 50)))],
-            rect=rect((0, 0), (0, 0), (330, 330), (240, 240)), id="flightBase")],
+            rect=rect((0, 0), (0, 0), (250, 440), (240, 240)), id="flightBase")],
         rect=rect((0.55, 0), (1, 0.75), size=(0, 0)), id="flightStick", active=False)
     counts = obj("Counts", [{"type": "Image", "color": [0, 0, 0, 0.35]}], [
         label("Pots label", "Pots", 40, rect((0, 0), (0, 1), (90, 0), (170, 0))),
@@ -358,7 +360,6 @@ def hud():
     ], rect=rect((0.5, 1), (0.5, 1), (0, -60), (720, 90)))
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}], [
         move_area,
-        stick_layer,
         touch,
         flight_stick,
         counts,
@@ -478,7 +479,7 @@ def scene():
     rig = obj("Camera rig", [
         {"type": "ThirdPersonCamera", "target": ref("lookTarget"), "dstFromTarget": 6, "pitch": 2,
          "currentRotation": [2, 0, 0], "smoothingFactor": 0.05, "TouchField": ref("touchField", "FixedTouchField"),
-         "DstFromTargetForce": 0.1, "RotationForce": 0.1, "Garudcamera": ref("mainCamera")},
+         "Garuda": ref("garuda"), "DstFromTargetForce": 0.1, "RotationForce": 0.1, "Garudcamera": ref("mainCamera")},
     ], [obj("Main Camera", [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 400,
                              "backgroundColor": [0.55, 0.75, 0.95, 1]}], tag="MainCamera", id="mainCamera")],
         id="rig", position=[0, 3, -20])
@@ -490,13 +491,15 @@ def scene():
             {"type": "RigidBody", "mass": 0.1},
             {"type": "CollisionDetect"},
         ], tag="Stone", layer=PLAYER_LAYER, scale=[0.24, 0.24, 0.24]),
-        # Bullets wait in the hand as kinematic bodies until they are fired.
+        # Bullets wait in the hand as kinematic bodies until they are fired. They are
+        # triggers: they leave from inside the rider without shoving it, and break and
+        # knock the pots they pass through.
         "Bullet": obj("Bullet", [
             {"type": "MeshRenderer", "mesh": "sphere", "color": [1, 0.85, 0.2, 1]},
-            {"type": "SphereCollider", "radius": 0.5},
+            {"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
             {"type": "RigidBody", "mass": 0.1, "isKinematic": True, "useGravity": False},
             {"type": "CollisionDetect"},
-        ], tag="Stone", layer=PLAYER_LAYER, scale=[0.3, 0.3, 0.3]),
+        ], tag="Stone", layer=PLAYER_LAYER, scale=[0.5, 0.5, 0.5]),
         # High enough to be seen from afar; its reach meets a player on the ground below it.
         "Star": obj("Star", [
             {"type": "RigidBody", "isKinematic": True, "useGravity": False},

@@ -76,6 +76,8 @@ void HitObject::ShowMeshes(bool shown) {
 void HitObject::DisableMesh() { ShowMeshes(false); }
 
 void HitObject::ResetGame() {
+    // A pot put back stays in sight: a hiding still pending from its knock is dropped.
+    CancelScheduled("DisableMesh");
     transform().SetPosition(StartPos);
     ShowMeshes(true);
     collided = false;

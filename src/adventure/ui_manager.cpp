@@ -62,6 +62,8 @@ void UIManager::OnCreate() {
     } else if (slider) {
         slider->SetValueWithoutNotify(5);
     }
+    // The number beside the slider shows where it stands, as after a move of it.
+    if (slider) ShowSensitivity(slider->value());
     // The stored sound choice is kept: a player who turned the sound off finds it off
     // when coming back.
 }
@@ -124,10 +126,14 @@ void UIManager::CamSensitivity() {
     const Slider* slider = senSlider.get();
     if (!slider) return;
     const float v = slider->value();
-    if (Text* text = sliderVal.get()) text->text = std::to_string(static_cast<long long>(std::trunc(v * 10)));
+    ShowSensitivity(v);
     SettingsStore& prefs = Prefs(engine());
     prefs.SetFloat("sensitivity", v);
     if (ThirdPersonCamera* cam = TppCam.get()) cam->mouseSensitivity = prefs.GetFloat("sensitivity");
+}
+
+void UIManager::ShowSensitivity(float value) {
+    if (Text* text = sliderVal.get()) text->text = std::to_string(static_cast<long long>(std::trunc(value * 10)));
 }
 
 void UIManager::OpenSettingPanel() {

@@ -63,6 +63,7 @@ public:
 private:
     void UpdateSoundImg();
     void ColourSchemes(bool tilt);
+    void ShowSensitivity(float value);
     void ShowSound(bool on);
 };
 

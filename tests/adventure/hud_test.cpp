@@ -96,6 +96,7 @@ protected:
 TEST_F(HudTest, AFreshStartUsesTheDefaults) {
     Build();
     EXPECT_EQ(slider->value(), 5);
+    EXPECT_EQ(valueText->text, "50");
     EXPECT_EQ(rig->mouseSensitivity, 5) << "the camera keeps its own start value";
     EXPECT_FALSE(settings->HasKey("sensitivity"));
     EXPECT_EQ(settings->GetFloat("volume"), 1);
@@ -152,6 +153,7 @@ TEST_F(HudTest, TheSettingsAreReadBackAtTheNextOpening) {
     hud->SoundOff();
     Build();
     EXPECT_EQ(slider->value(), 2.5f);
+    EXPECT_EQ(valueText->text, "25") << "the number beside the slider agrees with it";
     EXPECT_EQ(rig->mouseSensitivity, 2.5f);
     EXPECT_FALSE(p.movement->IsJoystick);
     EXPECT_EQ(TiltColour(), kSelected);

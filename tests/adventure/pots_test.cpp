@@ -272,6 +272,12 @@ TEST_F(PotsTest, RestartingPutsThePotsBackAndCountsFromZero) {
     Seconds(0.5f);
     EXPECT_EQ(counter->CollectedPots, 1) << "it scores again";
     EXPECT_EQ(counter->Score, 20);
+    // The first knock's hiding, due ten seconds after it, no longer applies to the pot
+    // put back (nor to the second knock, which hides it ten seconds after itself).
+    Seconds(8.5f);
+    EXPECT_TRUE(pots[0].mesh->enabled);
+    Seconds(2);
+    EXPECT_FALSE(pots[0].mesh->enabled);
     // A pot hidden and put back is drawn again.
     pots[1].hit->DisableMesh();
     EXPECT_FALSE(pots[1].lid->enabled);

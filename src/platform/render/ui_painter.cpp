@@ -90,8 +90,10 @@ void UiPainter::Draw(Engine& engine, RenderAssets& assets, int width, int height
     for (Canvas* canvas : canvases) {
         layout.VisitCanvas(engine, canvas->gameObject(), false,
                            [&](const GameObject& o, const Mat4& m, const UiRect& r) {
+                               // An invisible object draws nothing; its subtree is still
+                               // visited, for a group below that ignores its parents.
                                const float alpha = GroupAlpha(o);
-                               if (alpha <= 0) return false;  // the whole subtree is invisible
+                               if (alpha <= 0) return true;
                                for (const auto& c : o.components()) {
                                    auto* g = dynamic_cast<const Graphic*>(c.get());
                                    if (!g || !g->enabled || g->isRemoved()) continue;

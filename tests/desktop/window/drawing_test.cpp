@@ -151,6 +151,17 @@ TEST_F(WindowDrawingTest, CanvasGroupsFadeTheirSubtree) {
     AddRect(hidden, "Panel").AddComponent<engine::Image>();
     image = Draw();
     EXPECT_EQ(At(image, Vec2(width_ / 2.0f, height_ / 2.0f)).r, 0);
+
+    // A group that ignores its parents shows its subtree under a faded-out one.
+    scene_ = std::make_unique<engine::Scene>(*engine_, "Drawing");
+    GameObject& canvas3 = AddCanvas();
+    GameObject& faded = AddRect(canvas3, "Faded");
+    faded.AddComponent<engine::CanvasGroup>().alpha = 0;
+    GameObject& own = AddRect(faded, "Own");
+    own.AddComponent<engine::CanvasGroup>().ignoreParentGroups = true;
+    AddRect(own, "Panel").AddComponent<engine::Image>().color = Color{1, 1, 1, 1};
+    image = Draw();
+    EXPECT_EQ(At(image, Vec2(width_ / 2.0f, height_ / 2.0f)).r, 255);
 }
 
 TEST_F(WindowDrawingTest, FilledImagesShowTheirShare) {

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/regular_file.hpp"
 #include "platform/scenefile/content_files.hpp"
 #include "platform/scenefile/type_registry.hpp"
 
@@ -47,7 +46,7 @@ bool IsA(const engine::TypeInfo* info, const char* name) {
 class Walker {
 public:
     Walker(const engine::SceneFileSource& source, std::vector<engine::LoadProblem>& problems)
-        : source_(source), problems_(problems) {}
+        : source_(source), files_(source.contentDir()), problems_(problems) {}
 
     void Scene(const std::string& relative, const json& doc) {
         file_ = source_.DisplayPath(relative);
@@ -130,18 +129,16 @@ private:
         if (!value.is_string()) return;
         const std::string path = value.get<std::string>();
         if (path.empty()) return;
-        std::error_code ec;
-        const fs::path file = source_.contentDir() / path;
-        std::string outside;
-        if (!engine::ResolvesInside(source_.contentDir(), file, outside)) {
-            problems_.push_back({file_, at, "asset '" + path + "': " + outside});
-            return;
-        }
-        if (fs::is_regular_file(file, ec)) return;
-        problems_.push_back({file_, at, "asset '" + path + "' does not exist (" + source_.DisplayPath(path) + ")"});
+        const std::string why = files_.FileProblem(path);
+        if (why.empty()) return;
+        problems_.push_back({file_, at,
+                             why == "no such file"
+                                 ? "asset '" + path + "' does not exist (" + source_.DisplayPath(path) + ")"
+                                 : "asset '" + path + "' cannot be read (" + source_.DisplayPath(path) + "): " + why});
     }
 
     const engine::SceneFileSource& source_;
+    const engine::ContentFiles files_;
     std::vector<engine::LoadProblem>& problems_;
     std::string file_;
 };

@@ -251,7 +251,8 @@ TEST_F(SproutProgramTest, CheckReadsOnlyRegularFilesInsideTheContentFolder) {
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_THAT(r.out, HasSubstr("Second.scene.json"));
     EXPECT_THAT(r.out, HasSubstr("it is a FIFO, not a regular file"));
-    EXPECT_THAT(r.out, HasSubstr("asset 'sounds/linked.wav': a symbolic link leads it out of"));
+    EXPECT_THAT(r.out, HasSubstr("asset 'sounds/linked.wav' cannot be read"));
+    EXPECT_THAT(r.out, HasSubstr("a symbolic link leads it out of"));
 }
 
 // Settings that cannot be saved (here the settings path is a folder) fail the run.

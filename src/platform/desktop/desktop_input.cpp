@@ -42,6 +42,23 @@ InputEvent Event(Kind kind) {
 
 }  // namespace
 
+DesktopInput::DesktopInput(const DesktopWindow& window) : window_(&window) {
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    sensors_ = true;
+    for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
+}
+
+DesktopInput::~DesktopInput() {
+    if (accelerometer_) SDL_SensorClose(accelerometer_);
+    if (sensors_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+}
+
+Vec3 DesktopInput::TiltFromAccelerometer(float x, float y, float z) {
+    // The sensor measures the push that holds the device up; the game's tilt is the pull.
+    return -Vec3(x, y, z) / SDL_STANDARD_GRAVITY;
+}
+
 Vec3 DesktopInput::TiltFor(bool left, bool right, bool up, bool down) {
     float x = (right ? 0.5f : 0.0f) - (left ? 0.5f : 0.0f);
     float y = (up ? 0.5f : 0.0f) - (down ? 0.5f : 0.0f);
@@ -182,6 +199,16 @@ bool DesktopInput::Handle(const SDL_Event& ev) {
                 arrows_[arrow] = down;
                 UpdateTilt();
             }
+            return true;
+        }
+        case SDL_SENSORUPDATE: {
+            if (!accelerometer_ || ev.sensor.which != SDL_SensorGetInstanceID(accelerometer_)) return false;
+            if (std::any_of(std::begin(arrows_), std::end(arrows_), [](bool a) { return a; })) return true;
+            const Vec3 tilt = TiltFromAccelerometer(ev.sensor.data[0], ev.sensor.data[1], ev.sensor.data[2]);
+            if (!std::isfinite(tilt.x) || !std::isfinite(tilt.y) || !std::isfinite(tilt.z)) return true;
+            InputEvent e = Event(Kind::Tilt);
+            e.acceleration = tilt;
+            pending_.push_back(e);
             return true;
         }
         case SDL_WINDOWEVENT:

@@ -6,6 +6,7 @@
 #include "platform/input/input.hpp"
 
 union SDL_Event;
+struct _SDL_Sensor;
 
 namespace engine {
 
@@ -16,7 +17,8 @@ class DesktopWindow;
 // "Cancel"; the arrow keys tilt the device. Positions are screen pixels from the
 // bottom-left: the drawable's, or those of a logical screen size when one is set. When
 // the window loses focus, held buttons and touches are let go and the tilt returns to
-// rest.
+// rest. Where SDL reports an accelerometer, it tilts the device too (while no arrow key
+// is held).
 //
 // The keyboard also plays the scene's on-screen controls with fingers of its own:
 // W, A, S and D push the first active on-screen stick (a finger pressed at its middle
@@ -26,7 +28,10 @@ class DesktopWindow;
 // (the shooting games' fire key).
 class DesktopInput : public engine::InputSource {
 public:
-    explicit DesktopInput(const DesktopWindow& window) : window_(&window) {}
+    explicit DesktopInput(const DesktopWindow& window);
+    ~DesktopInput() override;
+    DesktopInput(const DesktopInput&) = delete;
+    DesktopInput& operator=(const DesktopInput&) = delete;
 
     // Takes the event when it is input for the game; false for everything else.
     bool Handle(const SDL_Event& event);
@@ -49,6 +54,10 @@ public:
     // Device acceleration for the arrow keys held: at rest (0, 0, -1), leaning half way
     // towards each arrow held.
     static engine::Vec3 TiltFor(bool left, bool right, bool up, bool down);
+    // Device acceleration in g from an accelerometer's reading in m/s² along the device's
+    // axes (x right, y up, z out of the screen, gravity included): flat and face up it is
+    // (0, 0, -1), and leaning right gives a positive x, as the arrow keys do.
+    static engine::Vec3 TiltFromAccelerometer(float x, float y, float z);
 
 private:
     engine::Vec2 ToPixels(float windowX, float windowY) const;
@@ -69,6 +78,8 @@ private:
     void TargetSize(int& width, int& height) const;
 
     const DesktopWindow* window_;
+    bool sensors_ = false;               // SDL's sensor subsystem is ours to quit
+    _SDL_Sensor* accelerometer_ = nullptr;
     int screenWidth_ = 0, screenHeight_ = 0;
     std::vector<engine::InputEvent> pending_;
     bool held_[3] = {};

@@ -434,6 +434,24 @@ TEST_F(InputTest, EscapeIsCancelFIsFireAndArrowsTilt) {
     EXPECT_EQ(input_->acceleration(), engine::Vec3(0, 0, -1));
 }
 
+TEST(AccelerometerTilt, ReadingsBecomeTheDevicesTiltInG) {
+    const float g = SDL_STANDARD_GRAVITY;
+    struct Case {
+        engine::Vec3 reading, tilt;
+    } cases[] = {
+        {{0, 0, g}, {0, 0, -1}},                        // flat, face up: at rest
+        {{-g * 0.5f, 0, g * 0.8660254f}, {0.5f, 0, -0.8660254f}},  // leaning right by 30 degrees
+        {{0, -g * 0.5f, g * 0.8660254f}, {0, 0.5f, -0.8660254f}},  // top edge lowered
+        {{0, g, 0}, {0, -1, 0}},                        // standing upright
+    };
+    for (const Case& c : cases) {
+        const engine::Vec3 t = engine::DesktopInput::TiltFromAccelerometer(c.reading.x, c.reading.y, c.reading.z);
+        EXPECT_NEAR(t.x, c.tilt.x, 1e-5f);
+        EXPECT_NEAR(t.y, c.tilt.y, 1e-5f);
+        EXPECT_NEAR(t.z, c.tilt.z, 1e-5f);
+    }
+}
+
 TEST_F(InputTest, WheelMovesTheScroll) {
     SDL_Event ev{};
     ev.type = SDL_MOUSEWHEEL;

@@ -27,10 +27,26 @@ float SafeDepth(float z) {
 }  // namespace
 
 Camera* Camera::main(Engine& engine) {
-    for (GameObject* o : engine.scene().FindAllWithTag("MainCamera"))
-        for (Camera* c : o->GetComponents<Camera>())
-            if (c->isActiveAndEnabled()) return c;
-    return nullptr;
+    // Few cameras: the scene keeps them, so this is no walk over the scene.
+    Camera* found = nullptr;
+    for (Camera* c : engine.scene().cameras()) {
+        if (!c->isActiveAndEnabled() || !c->gameObject().CompareTag("MainCamera")) continue;
+        if (!found) {
+            found = c;
+        } else if (&c->gameObject() == &found->gameObject()) {
+            // The same object: its component order decides.
+            for (Component* o : c->gameObject().GetComponents<Component>()) {
+                if (o == found) break;
+                if (o == c) {
+                    found = c;
+                    break;
+                }
+            }
+        } else if (Scene::InSceneOrder(c->gameObject(), found->gameObject())) {
+            found = c;
+        }
+    }
+    return found;
 }
 
 int Camera::pixelWidth() const {

@@ -1,10 +1,19 @@
 #include "platform/core/component.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/core/scene.hpp"
 
 namespace engine {
 
 Component::~Component() { *alive_ = false; }
+
+EnabledFlag& EnabledFlag::operator=(bool on) {
+    if (on_ == on) return *this;
+    on_ = on;
+    Component& c = *owner_;
+    if (c.created_ && c.owner_) c.owner_->scene().UpdateSteps(c);
+    return *this;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }

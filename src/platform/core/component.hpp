@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/component_type.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/core/routine.hpp"
 
@@ -20,8 +21,32 @@ template <class T> class TypeBuilder;
 struct Collision;
 struct PointerEvent;
 
-// Which per-step hooks a component type overrides; the engine steps only those.
-enum StepHooks : std::uint8_t { kStepsPhysics = 1, kStepsFrame = 2, kStepsLateFrame = 4, kStepsAll = 7 };
+// Which per-step hooks a component type overrides; the engine steps only those. A type
+// that overrides a trigger or collision hook also takes contacts: only such components
+// make physics follow the contacts of their objects' colliders.
+enum StepHooks : std::uint8_t {
+    kStepsPhysics = 1,
+    kStepsFrame = 2,
+    kStepsLateFrame = 4,
+    kStepsAll = 7,
+    kTakesContacts = 8,
+    kAllHooks = 15
+};
+
+// A component's enabled flag: reads and writes as a bool. A change tells the scene, so
+// that the passes hold only the components they call.
+class EnabledFlag {
+public:
+    explicit EnabledFlag(Component& owner) : owner_(&owner) {}
+    EnabledFlag(const EnabledFlag&) = delete;
+    EnabledFlag& operator=(const EnabledFlag& other) { return *this = static_cast<bool>(other); }
+    EnabledFlag& operator=(bool on);
+    operator bool() const { return on_; }
+
+private:
+    bool on_ = true;
+    Component* owner_;
+};
 
 // A behaviour attached to a scene object. Inactive objects and disabled components get
 // no steps and no events.
@@ -32,7 +57,7 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    bool enabled = true;
+    EnabledFlag enabled{*this};
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
@@ -42,8 +67,14 @@ public:
     bool isRemoved() const { return removed_; }
     bool wasCreated() const { return created_; }
     bool wasStarted() const { return started_; }
+    // It overrides a trigger or collision hook (or was made without AddComponent<T> or
+    // the type registry, so that nobody knows).
+    bool takesContacts() const { return (stepHooks_ & kTakesContacts) != 0; }
 
     template <class T> T* GetComponent() const;
+    // This component as a T (its class or one of its bases or interfaces), or null.
+    template <class T> T* As() { return type_ ? type_->Cast<T>(this) : dynamic_cast<T*>(this); }
+    template <class T> const T* As() const { return const_cast<Component*>(this)->As<const T>(); }
 
     // Timed routines: the first part runs inside this call, up to its first wait.
     RoutineHandle StartRoutine(Routine routine);
@@ -80,7 +111,7 @@ public:
     virtual void OnPointerClick(const PointerEvent&) {}
 
     Ref<Component> ref() { return Ref<Component>(this, alive_); }
-    template <class T> Ref<T> refAs() { return Ref<T>(dynamic_cast<T*>(this), alive_); }
+    template <class T> Ref<T> refAs() { return Ref<T>(As<T>(), alive_); }
 
     // Set by AddComponent<T> and by the type registry's factories; components made any
     // other way are stepped in every pass.
@@ -95,15 +126,18 @@ private:
     friend class Scene;
     friend class Engine;
     friend class StepList;
+    friend class EnabledFlag;
     friend class Scheduler;
     // Read together on every step: kept next to each other.
     bool ownerActive_ = false;  // copy of the owner's activeInHierarchy
-    std::uint8_t stepHooks_ = kStepsAll;
+    std::uint8_t stepHooks_ = kAllHooks;
     GameObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;  // its own class; set when it joins an object
     bool created_ = false;
     bool started_ = false;
     bool pendingStart_ = false;
     bool removed_ = false;
+    bool stepping_ = false;  // on the step lists of its hooks: created, started, active and enabled
     std::uint32_t pendingIndex_ = 0;  // its place in the scene's pending start steps
     std::uint64_t order_ = 0;         // creation order in its scene, from 1
     std::uint32_t joinSlot_[kStepLists] = {};  // kept by the step lists
@@ -129,6 +163,15 @@ constexpr std::uint8_t Component::StepHooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) hooks |= kStepsPhysics;
     if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) hooks |= kStepsFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) hooks |= kStepsLateFrame;
+    using Trigger = void (Component::*)(Collider&);
+    using Contact = void (Component::*)(const Collision&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Trigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), Trigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), Trigger> ||
+                  !std::is_same_v<decltype(&T::OnCollisionEnter), Contact> ||
+                  !std::is_same_v<decltype(&T::OnCollisionStay), Contact> ||
+                  !std::is_same_v<decltype(&T::OnCollisionExit), Contact>)
+        hooks |= kTakesContacts;
     return hooks;
 }
 

@@ -53,10 +53,11 @@ T* ComponentType::Cast(Component* c) const {
     if (q < answers_.size()) [[likely]] {
         const std::int32_t a = answers_[q];
         if (a == kNotA) return nullptr;
-        if (a != kUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + a);
+        if (a != kUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + a);  // NOLINT: a fixed offset
     }
     T* t = dynamic_cast<T*>(c);
-    Learn(q, t ? static_cast<std::int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : kNotA);
+    Learn(q, t ? static_cast<std::int32_t>(reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c))
+               : kNotA);
     return t;
 }
 

@@ -14,6 +14,12 @@ Engine::~Engine() {
     scheduler_.Clear();
     scene_.reset();
     modules_.clear();
+    found_.clear();
+}
+
+std::size_t Engine::NextModuleSlot() {
+    static std::size_t next = 0;
+    return next++;
 }
 
 void Engine::SetSceneSource(std::unique_ptr<SceneSource> source) { source_ = std::move(source); }
@@ -85,9 +91,7 @@ void Engine::NotifyRemoving(Component& c) {
 
 template <class Hook>
 void Engine::ForEachStepping(StepList Scene::*list, Hook hook) {
-    ((*scene_).*list).Run([&](Component& c) {
-        if (c.ownerActive_ && c.enabled && c.started_ && !c.removed_) hook(c);
-    });
+    ((*scene_).*list).Run(hook);
 }
 
 void Engine::RunPhysicsSteps() {

@@ -36,12 +36,19 @@ public:
     template <class T> T& AddModule(std::unique_ptr<T> module) {
         T& ref = *module;
         modules_.push_back(std::move(module));
+        found_.clear();
         return ref;
     }
+    // The first module that is a T, looked up once and then kept.
     template <class T> T* module() const {
+        const std::size_t slot = ModuleSlot<T>();
+        if (slot < found_.size() && found_[slot].known) return static_cast<T*>(found_[slot].module);
+        T* t = nullptr;
         for (const auto& m : modules_)
-            if (auto* t = dynamic_cast<T*>(m.get())) return t;
-        return nullptr;
+            if ((t = dynamic_cast<T*>(m.get()))) break;
+        if (slot >= found_.size()) found_.resize(slot + 1);
+        found_[slot] = {true, t};
+        return t;
     }
     const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
 
@@ -83,6 +90,16 @@ private:
     std::unique_ptr<SceneSource> source_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    struct Found {
+        bool known = false;
+        void* module = nullptr;
+    };
+    static std::size_t NextModuleSlot();
+    template <class T> static std::size_t ModuleSlot() {
+        static const std::size_t slot = NextModuleSlot();
+        return slot;
+    }
+    mutable std::vector<Found> found_;  // by ModuleSlot
     std::optional<std::string> pendingLoad_;
     bool quitRequested_ = false;
     bool shutDown_ = false;

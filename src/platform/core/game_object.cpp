@@ -37,6 +37,7 @@ std::string GameObject::path() const {
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    if (!c.type_) c.type_ = &ComponentType::Of(typeid(c));
     c.ownerActive_ = activeInHierarchy_;
     components_.push_back(std::move(component));
     // A scene still being built runs its creation steps once every object exists.

@@ -105,7 +105,7 @@ T& GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isRemoved()) return t;
+        if (auto* t = c->As<T>(); t && !c->isRemoved()) return t;
     return nullptr;
 }
 
@@ -113,7 +113,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isRemoved()) found.push_back(t);
+        if (auto* t = c->As<T>(); t && !c->isRemoved()) found.push_back(t);
     return found;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 
 namespace engine {
@@ -78,16 +79,21 @@ void Scene::Attach(GameObject& root, Transform* parent, bool worldPositionStays)
 void Scene::UpdateActiveInHierarchy(GameObject& object) {
     std::vector<GameObject*> activated;
     struct Walk {
-        static void Update(GameObject& o, bool parentActive, std::vector<GameObject*>& activated) {
+        static void Update(Scene& scene, GameObject& o, bool parentActive, std::vector<GameObject*>& activated) {
             bool now = o.live_ && !o.removed_ && o.activeSelf_ && parentActive;
             if (now && !o.activeInHierarchy_) activated.push_back(&o);
             o.activeInHierarchy_ = now;
-            for (auto& c : o.components_) c->ownerActive_ = now;
-            for (Transform* c : o.transform().children()) Update(c->gameObject(), now, activated);
+            for (std::size_t i = 0; i < o.components_.size(); ++i) {
+                Component& c = *o.components_[i];
+                if (c.ownerActive_ == now) continue;
+                c.ownerActive_ = now;
+                if (c.created_) scene.UpdateSteps(c);
+            }
+            for (Transform* c : o.transform().children()) Update(scene, c->gameObject(), now, activated);
         }
     };
     Transform* parent = object.transform_.parent();
-    Walk::Update(object, parent ? parent->gameObject().activeInHierarchy_ : true, activated);
+    Walk::Update(*this, object, parent ? parent->gameObject().activeInHierarchy_ : true, activated);
     if (building_) return;
     for (GameObject* o : activated) {
         if (!o->activeInHierarchy_) continue;  // an earlier creation step turned it off again
@@ -98,13 +104,19 @@ void Scene::UpdateActiveInHierarchy(GameObject& object) {
     }
 }
 
-void Scene::JoinSteps(Component& c) {
+void Scene::UpdateSteps(Component& c) {
+    const bool want = c.created_ && c.started_ && !c.removed_ && c.ownerActive_ && c.enabled;
+    if (want == c.stepping_) return;
+    if (!want) return LeaveSteps(c);
+    c.stepping_ = true;
     if (c.stepHooks_ & kStepsPhysics) physicsSteps_.Join(c);
     if (c.stepHooks_ & kStepsFrame) frameSteps_.Join(c);
     if (c.stepHooks_ & kStepsLateFrame) lateFrameSteps_.Join(c);
 }
 
 void Scene::LeaveSteps(Component& c) {
+    if (!c.stepping_) return;
+    c.stepping_ = false;
     if (c.stepHooks_ & kStepsPhysics) physicsSteps_.Leave(c);
     if (c.stepHooks_ & kStepsFrame) frameSteps_.Leave(c);
     if (c.stepHooks_ & kStepsLateFrame) lateFrameSteps_.Leave(c);
@@ -117,11 +129,81 @@ void Scene::DropPendingStart(Component& c) {
     c.pendingStart_ = false;
 }
 
+std::uint32_t Scene::TrackedQuery() {
+    static std::uint32_t next = 0;
+    return next++;
+}
+
+Scene::TrackedSet& Scene::SetFor(std::uint32_t query, bool (*is)(Component&)) {
+    for (auto& set : tracked_)
+        if (set->query == query) return *set;
+    auto set = std::make_unique<TrackedSet>();
+    set->query = query;
+    set->is = is;
+    // Components made before the first call.
+    ForEachObject([&](GameObject& o) {
+        for (auto& c : o.components_)
+            if (c->created_ && !c->removed_ && is(*c)) set->items.emplace_back(c->order_, c.get());
+    });
+    std::sort(set->items.begin(), set->items.end());
+    tracked_.push_back(std::move(set));
+    return *tracked_.back();
+}
+
+void Scene::Track(Component& c) {
+    if (Camera* camera = c.As<Camera>()) cameras_.push_back(camera);
+    for (auto& set : tracked_)
+        if (set->is(c)) set->items.emplace_back(c.order_, &c);
+}
+
+void Scene::Untrack(Component& c) {
+    if (Camera* camera = c.As<Camera>()) std::erase(cameras_, camera);
+    for (auto& set : tracked_) {
+        auto it = std::lower_bound(set->items.begin(), set->items.end(), c.order_,
+                                   [](const auto& e, std::uint64_t o) { return e.first < o; });
+        if (it != set->items.end() && it->first == c.order_ && it->second == &c) {
+            it->second = nullptr;
+            ++set->holes;
+        }
+    }
+}
+
+void Scene::Compact(TrackedSet& set) {
+    std::erase_if(set.items, [](const auto& e) { return e.second == nullptr; });
+    set.holes = 0;
+}
+
+bool Scene::InSceneOrder(const GameObject& a, const GameObject& b) {
+    // The chains from the roots down; they part below their last common ancestor.
+    auto chain = [](const GameObject& o) {
+        std::vector<const Transform*> up;
+        for (const Transform* t = &o.transform(); t; t = t->parent()) up.push_back(t);
+        return std::vector<const Transform*>(up.rbegin(), up.rend());
+    };
+    std::vector<const Transform*> ca = chain(a), cb = chain(b);
+    std::size_t i = 0;
+    while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+    if (i == ca.size() || i == cb.size()) return ca.size() < cb.size();  // an ancestor comes first
+    const Transform* parent = i > 0 ? ca[i - 1] : nullptr;
+    if (parent) {
+        for (const Transform* child : parent->children()) {
+            if (child == ca[i]) return true;
+            if (child == cb[i]) return false;
+        }
+        return false;
+    }
+    for (const GameObject* root : a.scene().rootObjects()) {
+        if (&root->transform() == ca[0]) return true;
+        if (&root->transform() == cb[0]) return false;
+    }
+    return false;
+}
+
 void Scene::CreateComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
     c.order_ = nextOrder_++;
-    JoinSteps(c);
+    Track(c);
     engine_->NotifyCreated(c);
     c.OnCreate();
     if (!c.started_ && !c.pendingStart_ && !c.removed_) {
@@ -163,6 +245,7 @@ void Scene::RunPendingStarts() {
         pendingStart_[i] = nullptr;
         c->started_ = true;
         c->OnStart();
+        UpdateSteps(*c);
     }
     // Components queued by the start steps above were started in this pass, or kept.
     pendingStart_.swap(pendingKeep_);
@@ -279,7 +362,8 @@ void Scene::RemoveComponentNow(Component& c) {
         engine_->NotifyRemoving(c);
     }
     engine_->scheduler().StopAll(c);
-    if (c.created_) LeaveSteps(c);
+    LeaveSteps(c);
+    if (c.created_) Untrack(c);
     DropPendingStart(c);
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -308,7 +392,8 @@ void Scene::RemoveNow(GameObject& root, bool teardown) {
                 engine_->NotifyRemoving(c);
             }
             engine_->scheduler().StopAll(c);
-            if (c.created_) LeaveSteps(c);
+            LeaveSteps(c);
+            if (c.created_ && !teardown) Untrack(c);
             DropPendingStart(c);
         }
     }
@@ -344,6 +429,8 @@ void Scene::DestroyAll() {
     for (GameObject* r : roots)
         if (!r->removed_) RemoveNow(*r, true);
     roots_.clear();
+    cameras_.clear();
+    tracked_.clear();
     physicsSteps_.Clear();
     frameSteps_.Clear();
     lateFrameSteps_.Clear();
@@ -377,6 +464,7 @@ void Scene::Reparent(GameObject& object, Transform* parent, int index, bool worl
         Attach(object, parent, worldPositionStays);
         return;
     }
+    ++orderVersion_;
     Vec3 worldPos = t.position();
     Quat worldRot = t.rotation();
     Vec3 worldScale = t.lossyScale();

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Engine;
+class Camera;
 
 // The objects of one loaded scene, their templates, and the lifecycle bookkeeping.
 class Scene {
@@ -57,11 +58,33 @@ public:
     // Depth-first visit of every live object, inactive ones included.
     template <class F> void ForEachObject(F&& f) const;
 
+    // Every created, not removed component that is a T, in creation order, kept as
+    // components are created and removed: what a service needs each frame without a walk
+    // over the scene. The first call for a T in a scene finds those made so far.
+    // f(T&) for each; the caller checks activity (isActiveAndEnabled) itself.
+    template <class T, class F> void ForEachOf(F&& f);
+    // The same, as a list of those on active objects (disabled ones included).
+    template <class T> std::vector<T*> ActiveOf() {
+        std::vector<T*> found;
+        ForEachOf<T>([&](T& t) {
+            if (t.gameObject().activeInHierarchy()) found.push_back(&t);
+        });
+        return found;
+    }
+    // The created cameras, in creation order.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    // Whether a comes before b in scene order (depth-first).
+    static bool InSceneOrder(const GameObject& a, const GameObject& b);
+    // Grows when objects change places among their siblings or parents (a new object
+    // added last changes nobody's order).
+    std::uint64_t orderVersion() const { return orderVersion_; }
+
 private:
     friend class Engine;
     friend class GameObject;
     friend class Transform;
     friend class Component;
+    friend class EnabledFlag;
 
     void OnBecameActive(GameObject& root);   // creation steps for a newly active subtree
     void UpdateActiveInHierarchy(GameObject& object);
@@ -71,22 +94,38 @@ private:
     // The subtree, hooks included. At teardown the objects stay in the store (unreachable
     // through references) until the whole scene goes.
     void RemoveNow(GameObject& object, bool teardown = false);
-    void JoinSteps(Component& c);
+    // Puts the component on its step lists or takes it off, as it now takes part or not.
+    void UpdateSteps(Component& c);
     void LeaveSteps(Component& c);
     void DropPendingStart(Component& c);
+    void Track(Component& c);
+    void Untrack(Component& c);
+    struct TrackedSet {
+        std::uint32_t query;  // the type's lookup number
+        bool (*is)(Component&);
+        std::vector<std::pair<std::uint64_t, Component*>> items;  // by order; null where one went
+        std::size_t holes = 0;
+    };
+    TrackedSet& SetFor(std::uint32_t query, bool (*is)(Component&));
+    void Compact(TrackedSet& set);
     void RemoveComponentNow(Component& component);
     void DestroyAll();                        // scene unload
     void Reparent(GameObject& object, Transform* parent, int index, bool worldPositionStays);
     void StartBuilt();                        // creation steps of a freshly built scene
     void Unlink(GameObject& object);
+    static std::uint32_t TrackedQuery();
 
     Engine* engine_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> store_;
     std::vector<GameObject*> roots_;
     std::vector<std::pair<std::string, GameObject*>> templates_;
-    StepList physicsSteps_{0}, frameSteps_{1}, lateFrameSteps_{2};  // created components with those hooks
+    // The started, active, enabled components with those hooks.
+    StepList physicsSteps_{0}, frameSteps_{1}, lateFrameSteps_{2};
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t orderVersion_ = 0;
+    std::vector<Camera*> cameras_;
+    std::vector<std::unique_ptr<TrackedSet>> tracked_;
     std::vector<Component*> pendingStart_, pendingKeep_;  // null where a component went
     std::vector<Ref<GameObject>> removals_;
     std::vector<Ref<Component>> componentRemovals_;
@@ -102,6 +141,15 @@ void Scene::ForEachObject(F&& f) const {
         }
     };
     for (GameObject* root : roots_) Walk::Visit(*root, f);
+}
+
+template <class T, class F>
+void Scene::ForEachOf(F&& f) {
+    static const std::uint32_t query = TrackedQuery();
+    TrackedSet& set = SetFor(query, [](Component& c) { return c.As<T>() != nullptr; });
+    if (set.holes * 2 > set.items.size()) Compact(set);
+    for (std::size_t i = 0; i < set.items.size(); ++i)
+        if (Component* c = set.items[i].second) f(*c->As<T>());
 }
 
 template <class T>

@@ -134,6 +134,7 @@ void Transform::SetSiblingIndex(int index) {
     };
     if (parent_) move(parent_->children_, this);
     else if (owner_->isLive()) move(owner_->scene().roots_, owner_);
+    ++owner_->scene().orderVersion_;
     Touch();
 }
 

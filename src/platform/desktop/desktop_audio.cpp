@@ -98,7 +98,7 @@ void DesktopAudio::OnFrameEnd(engine::Engine& engine) {
     for (Voice& v : voices_)
         if (v.channel >= 0 && !Mix_Playing(v.channel)) v.channel = -1;
 
-    std::vector<engine::AudioSource*> live = engine.scene().FindAll<engine::AudioSource>();
+    std::vector<engine::AudioSource*> live = engine.scene().ActiveOf<engine::AudioSource>();
     // Sources on objects that went inactive, or disabled, fall silent.
     for (Voice& v : voices_) {
         engine::AudioSource* s = v.source.get();

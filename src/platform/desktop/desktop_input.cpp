@@ -304,7 +304,9 @@ void DesktopInput::PlayKeys(engine::Engine& engine, std::vector<InputEvent>& eve
         events.push_back(KeyTouch(Kind::TouchMove, stick.id, stick.at + dir));
     }
     if (moving && !stick.down) {
-        engine::Joystick* first = engine.scene().FindFirst<engine::Joystick>();
+        engine::Joystick* first = nullptr;
+        for (engine::Joystick* j : engine.scene().ActiveOf<engine::Joystick>())
+            if (!first || engine::Scene::InSceneOrder(j->gameObject(), first->gameObject())) first = j;
         Hold(engine, true, first ? &first->gameObject() : nullptr, stick.id, stick.down, stick.at, events);
         stick.moved = Vec2(0, 0);
     } else if (!moving && stick.down) {

@@ -67,9 +67,9 @@ void PhysicsWorld::OnSceneLoaded(Engine&, Scene&) { impl_->scanned = true; }
 void PhysicsWorld::OnComponentCreated(Engine&, Component& component) { impl_->Register(component); }
 
 void PhysicsWorld::OnComponentRemoving(Engine&, Component& component) {
-    if (auto* c = dynamic_cast<Collider*>(&component)) impl_->RemoveCollider(*c);
-    else if (auto* rb = dynamic_cast<RigidBody*>(&component)) impl_->RemoveBody(*rb);
-    else impl_->ListenersChanged(component.gameObject());
+    if (auto* c = component.As<Collider>()) impl_->RemoveCollider(*c);
+    else if (auto* rb = component.As<RigidBody>()) impl_->RemoveBody(*rb);
+    else if (component.takesContacts()) impl_->ListenersChanged(component.gameObject());
 }
 
 void PhysicsWorld::Impl::Error(const GameObject& o, const std::string& text) {
@@ -77,18 +77,18 @@ void PhysicsWorld::Impl::Error(const GameObject& o, const std::string& text) {
 }
 
 void PhysicsWorld::Impl::Register(Component& c) {
-    if (auto* collider = dynamic_cast<Collider*>(&c)) AddCollider(*collider);
-    else if (auto* rb = dynamic_cast<RigidBody*>(&c)) AddBody(*rb);
-    else ListenersChanged(c.gameObject());
+    if (auto* collider = c.As<Collider>()) AddCollider(*collider);
+    else if (auto* rb = c.As<RigidBody>()) AddBody(*rb);
+    else if (c.takesContacts()) ListenersChanged(c.gameObject());
 }
 
 bool PhysicsWorld::Impl::IsPhysics(const Component& c) {
-    return dynamic_cast<const Collider*>(&c) || dynamic_cast<const RigidBody*>(&c);
+    return c.As<Collider>() || c.As<RigidBody>();
 }
 
 bool PhysicsWorld::Impl::HasListener(const GameObject& o) {
     for (const auto& c : o.components())
-        if (!c->isRemoved() && !IsPhysics(*c)) return true;
+        if (!c->isRemoved() && c->takesContacts() && !IsPhysics(*c)) return true;
     return false;
 }
 
@@ -104,9 +104,9 @@ bool PhysicsWorld::Impl::Listens(ColliderSlot& s) {
 void PhysicsWorld::Impl::ListenersChanged(const GameObject& o) {
     BodySlot* body = nullptr;
     for (const auto& c : o.components()) {
-        if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->slot_)
+        if (auto* collider = c->As<Collider>(); collider && collider->slot_)
             SlotOf(*collider)->listensKnown = false;
-        else if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->slot_)
+        else if (auto* rb = c->As<RigidBody>(); rb && rb->slot_)
             body = SlotOf(*rb);
     }
     if (body)

@@ -28,7 +28,7 @@ class Engine;
 // side). Each event goes to the enabled components of the collider's object and, when
 // the collider belongs to a body on another object, of the body's object. Colliders and
 // bodies themselves take no events, and pairs are only followed when one of the objects
-// has some other component to take them.
+// has a component that handles trigger or collision hooks.
 //
 // Queries see the world as of the last step, or of SyncTransforms; new colliders count
 // at once. Directions need not be unit length; distances are along the normalised

@@ -222,7 +222,8 @@ struct PhysicsWorld::Impl {
     // ---- Listeners -------------------------------------------------------------------
     //
     // Contacts are tracked only for pairs where some object on either side has a
-    // component other than colliders and bodies: nothing else can take the events.
+    // component, other than colliders and bodies, that handles trigger or collision
+    // hooks: nothing else can take the events.
 
     static bool IsPhysics(const Component& c);
 

@@ -336,7 +336,7 @@ GlProgram* ScenePainter::Lit(int directional, int point, std::string& error) {
 GlProgram* ScenePainter::UseLights(Engine& engine) {
     std::vector<Vec3> dirDirection, dirColor, pointPosition, pointColor;
     std::vector<float> pointRange;
-    for (Light* light : engine.scene().FindAll<Light>()) {
+    for (Light* light : engine.scene().ActiveOf<Light>()) {
         if (!light->enabled) continue;
         Vec3 color = Vec3(light->color.r, light->color.g, light->color.b) * std::max(0.0f, light->intensity);
         if (light->type == LightType::Directional) {
@@ -384,7 +384,7 @@ void ScenePainter::Draw(Engine& engine, RenderAssets& assets, int width, int hei
     const Mat4 viewProjection = camera->projectionMatrix() * view;
 
     std::vector<Drawn> opaque, clear;
-    for (MeshRenderer* r : engine.scene().FindAll<MeshRenderer>()) {
+    for (MeshRenderer* r : engine.scene().ActiveOf<MeshRenderer>()) {
         if (!r->enabled || r->color.a <= 0) continue;
         const GpuMesh* mesh = assets.Mesh(engine, r->mesh);
         if (!mesh) continue;
@@ -515,7 +515,7 @@ void ScenePainter::DrawShadowMap(const std::vector<Drawn>& opaque, const Mat4& l
 
 void ScenePainter::DrawParticles(Engine& engine, const Mat4& viewProjection, float verticalScale, int height) {
     std::vector<float> vertices;
-    for (ParticleBurst* burst : engine.scene().FindAll<ParticleBurst>()) {
+    for (ParticleBurst* burst : engine.scene().ActiveOf<ParticleBurst>()) {
         if (!burst->enabled || !burst->isPlaying() || burst->count <= 0) continue;
         const float duration = std::max(burst->duration, 1e-4f);
         const float t = std::clamp(burst->time() / duration, 0.0f, 1.0f);

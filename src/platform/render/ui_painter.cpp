@@ -72,14 +72,16 @@ void UiPainter::Draw(Engine& engine, RenderAssets& assets, int width, int height
     UiSystem* ui = UiSystem::Of(engine);
     const UiLayout& layout = ui ? ui->layout() : fallbackLayout_;
 
-    std::vector<Canvas*> canvases = UiLayout::RootCanvases(engine);
+    std::vector<Canvas*> canvases;
+    if (ui) ui->layout().CollectKnownRootCanvases(engine, canvases);
+    else canvases = UiLayout::RootCanvases(engine);
     std::erase_if(canvases, [](Canvas* c) { return !c->enabled || !c->gameObject().activeInHierarchy(); });
     if (canvases.empty()) return;
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
     Frame f{engine, assets, {}, {}};
-    for (Selectable* s : engine.scene().FindAll<Selectable>())
+    for (Selectable* s : engine.scene().ActiveOf<Selectable>())
         if (s->enabled)
             if (Graphic* g = s->TargetGraphic()) {
                 f.tints[g] = s->TintColor();

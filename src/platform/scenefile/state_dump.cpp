@@ -86,7 +86,7 @@ OrderedJson ComponentJson(const Component& c, DumpPaths& paths) {
     OrderedJson out = OrderedJson::object();
     const TypeInfo* type = TypeRegistry::Global().Of(c);
     out["type"] = type ? type->name : ReadableTypeName(c);
-    out["enabled"] = c.enabled;
+    out["enabled"] = static_cast<bool>(c.enabled);
     if (!type) return out;
     type->ForEachField([&](const FieldInfo& f) {
         if (f.name == "type" || f.name == "enabled" || !f.writeTo) return;

@@ -112,6 +112,26 @@ void UiLayout::Sync(GameObject& object, const UiRect& parent) {
 }
 
 void UiLayout::CollectKnownRootCanvases(Engine& engine, std::vector<Canvas*>& out) const {
+    const Scene& scene = engine.scene();
+    bool fresh = knownCanvasVersion_ == canvasVersion_ && knownOrderVersion_ == scene.orderVersion() &&
+                 knownScene_ == &scene;
+    for (const Ref<Component>& r : known_)
+        if (!fresh) break;
+        else if (!r.get() || r.get()->isRemoved()) fresh = false;
+    if (!fresh) {
+        std::size_t first = out.size();
+        FindKnownRootCanvases(engine, out);
+        known_.clear();
+        for (std::size_t i = first; i < out.size(); ++i) known_.push_back(out[i]->ref());
+        knownCanvasVersion_ = canvasVersion_;
+        knownOrderVersion_ = scene.orderVersion();
+        knownScene_ = &scene;
+        return;
+    }
+    for (const Ref<Component>& r : known_) out.push_back(static_cast<Canvas*>(r.get()));
+}
+
+void UiLayout::FindKnownRootCanvases(Engine& engine, std::vector<Canvas*>& out) const {
     holders_.clear();
     for (const Canvas* canvas : canvases_) {
         if (canvas->isRemoved()) continue;

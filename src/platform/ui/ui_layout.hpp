@@ -76,9 +76,18 @@ public:
 
     // The created canvases, kept by the UI service, so that its passes visit only the
     // root objects that hold one rather than every object of the scene.
-    void CanvasCreated(Canvas& canvas) { canvases_.push_back(&canvas); }
-    void CanvasRemoved(Canvas& canvas) { std::erase(canvases_, &canvas); }
-    void ForgetCanvases() { canvases_.clear(); }
+    void CanvasCreated(Canvas& canvas) {
+        canvases_.push_back(&canvas);
+        ++canvasVersion_;
+    }
+    void CanvasRemoved(Canvas& canvas) {
+        std::erase(canvases_, &canvas);
+        ++canvasVersion_;
+    }
+    void ForgetCanvases() {
+        canvases_.clear();
+        ++canvasVersion_;
+    }
     // The outermost canvases under the root objects that hold a created canvas, in scene
     // order (CollectRootCanvases over those roots).
     void CollectKnownRootCanvases(Engine& engine, std::vector<Canvas*>& out) const;
@@ -105,6 +114,13 @@ private:
     std::vector<Canvas*> roots_;  // reused by Update, so a steady frame allocates nothing
     std::vector<Canvas*> canvases_;                    // created, not removed
     mutable std::vector<const GameObject*> holders_;   // root objects holding one, reused
+    // The root canvases found last, kept until canvases come or go or objects change
+    // places (the scene's order version), or one of them is removed.
+    mutable std::vector<Ref<Component>> known_;
+    mutable std::uint64_t knownCanvasVersion_ = ~0ull, knownOrderVersion_ = ~0ull;
+    mutable const Scene* knownScene_ = nullptr;
+    std::uint64_t canvasVersion_ = 0;
+    void FindKnownRootCanvases(Engine& engine, std::vector<Canvas*>& out) const;
 };
 
 // The screen size the UI lays out for, in pixels.

@@ -16,7 +16,7 @@ UiSystem::UiSystem(Engine& engine) : engine_(&engine) {
     // Canvases made before the service came.
     engine.scene().ForEachObject([&](GameObject& o) {
         for (const auto& c : o.components())
-            if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && c->wasCreated() && !c->isRemoved())
+            if (auto* canvas = c->As<Canvas>(); canvas && c->wasCreated() && !c->isRemoved())
                 layout_.CanvasCreated(*canvas);
     });
 }
@@ -24,11 +24,11 @@ UiSystem::UiSystem(Engine& engine) : engine_(&engine) {
 UiSystem* UiSystem::Of(Engine& engine) { return engine.module<UiSystem>(); }
 
 void UiSystem::OnComponentCreated(Engine&, Component& component) {
-    if (auto* canvas = dynamic_cast<Canvas*>(&component)) layout_.CanvasCreated(*canvas);
+    if (auto* canvas = component.As<Canvas>()) layout_.CanvasCreated(*canvas);
 }
 
 void UiSystem::OnComponentRemoving(Engine&, Component& component) {
-    if (auto* canvas = dynamic_cast<Canvas*>(&component)) layout_.CanvasRemoved(*canvas);
+    if (auto* canvas = component.As<Canvas>()) layout_.CanvasRemoved(*canvas);
 }
 
 GameObject* UiSystem::Raycast(Vec2 screen) const {
@@ -51,7 +51,7 @@ GameObject* UiSystem::Raycast(Vec2 screen) const {
                             [&](GameObject& o, const Mat4& toScreen, const UiRect& rect) {
                                 bool target = false;
                                 for (const auto& c : o.components())
-                                    if (auto* g = dynamic_cast<const Graphic*>(c.get()))
+                                    if (auto* g = c->As<Graphic>())
                                         target = target || (g->enabled && g->raycastTarget && !g->isRemoved());
                                 if (!target || !GroupsBlockRaycasts(o)) return true;
                                 Vec4 local = glm::inverse(toScreen) * Vec4(screen, toScreen[3][2], 1);
@@ -67,7 +67,7 @@ GameObject* UiSystem::HandlerOf(GameObject* element) {
     for (Transform* t = element ? &element->transform() : nullptr; t; t = t->parent()) {
         GameObject& o = t->gameObject();
         for (const auto& c : o.components())
-            if (c->isActiveAndEnabled() && dynamic_cast<const PointerHandler*>(c.get())) return &o;
+            if (c->isActiveAndEnabled() && c->As<PointerHandler>()) return &o;
     }
     return nullptr;
 }
@@ -131,7 +131,7 @@ void UiSystem::DeliverDrag(GameObject& target, const PointerEvent& e) {
     for (const Ref<Component>& r : components) {
         Component* c = r.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        if (auto* drag = dynamic_cast<DragHandler*>(c)) drag->OnPointerDrag(e);
+        if (auto* drag = c->As<DragHandler>()) drag->OnPointerDrag(e);
     }
 }
 

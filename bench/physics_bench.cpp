@@ -405,7 +405,96 @@ BENCHMARK(RaycastsBullet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// How far the ray (within length) stays from the unit box or sphere at c: negative
+// when it goes in. Convex along the ray, so a ternary search finds the least.
+float Clearance(Vec3 origin, Vec3 dir, float length, Vec3 c, bool box) {
+    auto gap = [&](float t) {
+        Vec3 d = origin + dir * t - c;
+        if (!box) return glm::length(d) - 0.5f;
+        Vec3 outside = glm::max(glm::abs(d) - Vec3(0.5f), Vec3(0.0f));
+        float in = std::max({std::abs(d.x), std::abs(d.y), std::abs(d.z)}) - 0.5f;
+        return in > 0 ? glm::length(outside) : in;
+    };
+    float lo = 0, hi = length;
+    for (int i = 0; i < 200; ++i) {
+        float a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+        (gap(a) < gap(b) ? hi : lo) = gap(a) < gap(b) ? b : a;
+    }
+    return gap((lo + hi) / 2);
+}
+
+// The two sides of the ray-cast benchmark cast the same rays into the same colliders.
+// Bullet's ray test against convex shapes (its default subsimplex convex cast) is
+// approximate: it reports some rays that pass just outside a box or sphere as hits,
+// sometimes far along the ray from the shape it names. The layer's answers are exact.
+// Prints the counts and, for each ray they disagree on, how far the ray stays from the
+// shape Bullet names.
+void CompareRayCasts() {
+    Engine engine;
+    engine.log().Capture();
+    PhysicsWorld& layer = engine.AddModule(std::make_unique<PhysicsWorld>(engine));
+    auto scene = std::make_unique<Scene>(engine, "Field");
+    std::vector<Vec3> spots;
+    std::mt19937 gen(3);
+    for (int i = 0; i < kColliders; ++i) {
+        GameObject& o = scene->CreateObject("Thing");
+        spots.push_back(ColliderSpot(gen));
+        o.transform().SetPosition(spots.back());
+        if (i % 2) o.AddComponent<BoxCollider>();
+        else o.AddComponent<SphereCollider>();
+    }
+    engine.ReplaceScene(std::move(scene));
+    engine.Frame(kStep);
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    btSphereShape sphere(0.5f);
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    for (int i = 0; i < kColliders; ++i) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(i % 2 ? static_cast<btCollisionShape*>(&box) : &sphere);
+        o->getWorldTransform().setOrigin(btVector3(spots[i].x, spots[i].y, spots[i].z));
+        o->setUserIndex(i);
+        world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+    }
+    world.updateAabbs();
+    Rays rays;
+    int layerHits = 0, bulletHits = 0, differ = 0;
+    for (int i = 0; i < kRays; ++i) {
+        RaycastHit hit;
+        bool a = layer.Raycast(rays.origins[i], rays.directions[i], hit, 100);
+        Vec3 o = rays.origins[i], e = o + rays.directions[i] * 100.0f;
+        btVector3 from(o.x, o.y, o.z), to(e.x, e.y, e.z);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        world.rayTest(from, to, cb);
+        bool b = cb.hasHit();
+        layerHits += a;
+        bulletHits += b;
+        float da = a ? hit.distance : -1, db = b ? cb.m_closestHitFraction * 100 : -1;
+        if (a == b && (!a || std::abs(da - db) < 0.05f)) continue;
+        ++differ;
+        std::printf("ray %d: the layer %s", i, a ? "hits at " : "misses");
+        if (a) std::printf("%.3f", da);
+        if (b) {
+            int k = cb.m_collisionObject->getUserIndex();
+            std::printf(", Bullet hits the %s %d at %.3f, which the ray passes %.4f outside\n", k % 2 ? "box" : "sphere",
+                        k, db, Clearance(o, rays.directions[i], 100, spots[k], k % 2));
+        } else {
+            std::printf(", Bullet misses\n");
+        }
+    }
+    std::printf("ray casts: the layer hits %d, Bullet %d; %d of %d rays differ\n\n", layerHits, bulletHits, differ,
+                kRays);
+    for (auto& obj : objects) world.removeCollisionObject(obj.get());
+    engine.Shutdown();
+}
+
 int main(int argc, char** argv) {
+    CompareRayCasts();
     return bench::RunWithRatios(argc, argv, [](const bench::RatioReporter& r) {
         r.PrintRatio("FallingBoxesLayer/listening:0", "FallingBoxesBullet");
         r.PrintRatio("FallingBoxesLayer/listening:1", "FallingBoxesBullet");

@@ -91,7 +91,7 @@ void Engine::NotifyRemoving(Component& c) {
 
 template <class Hook>
 void Engine::ForEachStepping(StepList Scene::*list, Hook hook) {
-    ((*scene_).*list).Run(hook);
+    ((*scene_).*list).Run(hook, scene_->nextOrder_ - 1);
 }
 
 void Engine::RunPhysicsSteps() {

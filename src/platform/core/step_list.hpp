@@ -28,9 +28,10 @@ public:
     void Leave(Component& c);
     void Clear();
 
-    // Calls hook(component) for each component on the list.
+    // Calls hook(component) for each component on the list. lastMade: the order of the
+    // last component made before the pass; those made during it wait.
     template <class Hook>
-    void Run(Hook&& hook);
+    void Run(Hook&& hook, std::uint64_t lastMade);
 
     // The components on the list now, in the order the next pass calls them.
     std::vector<Component*> Members() const;
@@ -57,7 +58,7 @@ private:
     std::size_t holes_ = 0;
     bool running_ = false;
     std::uint64_t reached_ = 0;      // order of the component being called
-    std::uint64_t lastAtStart_ = 0;  // the largest order on the list when the pass began
+    std::uint64_t lastAtStart_ = 0;  // the order of the last component made before the pass
 };
 
 }  // namespace engine
@@ -80,10 +81,10 @@ void StepList::RunLate(std::uint64_t before, Hook& hook) {
 }
 
 template <class Hook>
-void StepList::Run(Hook&& hook) {
+void StepList::Run(Hook&& hook, std::uint64_t lastMade) {
     Settle();
     running_ = true;
-    lastAtStart_ = entries_.empty() ? 0 : entries_.back().order;
+    lastAtStart_ = lastMade;
     const std::size_t n = entries_.size();
     constexpr std::size_t kAhead = 8;  // components are spread over the heap: fetch ahead
     for (std::size_t i = 0; i < n; ++i) {

@@ -181,5 +181,53 @@ TEST_F(QueriesTest, RaysHitPartsOfCompoundBodiesOnTheirOwnLayers) {
     EXPECT_EQ(hit.rigidbody, scene().Find("Robot")->GetComponent<RigidBody>());
 }
 
+// Rays of the ray-cast benchmark on which the layer and Bullet's own ray test disagree:
+// each passes a few millimetres outside a unit box or sphere, which Bullet's approximate
+// convex cast counts as a hit. The layer answers with the exact shape: a miss, and a hit
+// at the exact distance once the ray is moved 3 cm towards the shape.
+struct GrazeCase {
+    const char* name;
+    bool box;
+    Vec3 centre, origin, direction;
+    Vec3 towards;  // moves the ray into the shape
+};
+
+class GrazingRayTest : public PhysicsTest, public ::testing::WithParamInterface<GrazeCase> {};
+
+TEST_P(GrazingRayTest, AGrazingRayMissesAndOneJustInsideHitsAtTheExactDistance) {
+    const GrazeCase& c = GetParam();
+    Build([&](Scene& s) {
+        GameObject& o = s.CreateObject("Shape");
+        o.transform().SetPosition(c.centre);
+        if (c.box) o.AddComponent<BoxCollider>();
+        else o.AddComponent<SphereCollider>();
+    });
+    const Vec3 d = glm::normalize(c.direction);
+    RaycastHit hit;
+    EXPECT_FALSE(world.Raycast(c.origin, d, hit, 100)) << "hit at " << hit.distance;
+
+    const Vec3 inside = c.origin + c.towards;
+    ASSERT_TRUE(world.Raycast(inside, d, hit, 100));
+    const Vec3 o = inside - c.centre;
+    float expected = 0;
+    if (c.box) {
+        expected = (o.y - 0.5f) / -d.y;  // through the top face
+    } else {
+        float b = glm::dot(o, d);
+        expected = -b - std::sqrt(b * b - glm::dot(o, o) + 0.25f);
+    }
+    EXPECT_NEAR(hit.distance, expected, 1e-4f);
+    if (c.box) EXPECT_NEAR(hit.point.y - c.centre.y, 0.5f, 1e-4f);
+    else EXPECT_NEAR(glm::length(hit.point - c.centre), 0.5f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BenchmarkRays, GrazingRayTest,
+    ::testing::Values(GrazeCase{"BoxEdge", true, {12.155f, 19.787f, 19.820f}, {12.081f, 20.468f, 19.931f},
+                                {0.658f, -0.304f, 0.689f}, {0, 0, -0.03f}},
+                      GrazeCase{"Sphere", false, {2.433f, -12.277f, 1.425f}, {2.073f, -11.993f, 1.100f},
+                                {-0.408f, -0.529f, 0.744f}, {0.02f, 0, -0.02f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace engine::physics_test

@@ -1,13 +1,27 @@
+# sprout_public_headers(TARGET SCOPE DIR) puts src/DIR, and only it, on TARGET's include
+# path as "DIR/...": build/include/TARGET/DIR links to src/DIR. The folders of the
+# libraries a target links come with them, so a header of a library it does not link
+# is not found.
+function(sprout_public_headers target scope dir)
+  set(root "${CMAKE_BINARY_DIR}/include/${target}")
+  get_filename_component(parent "${root}/${dir}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  if(NOT EXISTS "${root}/${dir}")
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/src/${dir}" "${root}/${dir}" SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} "${root}")
+endfunction()
+
 # sprout_library(NAME DIR DEPS...) builds every .cpp under src/DIR into a static library.
 function(sprout_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    sprout_public_headers(${name} PUBLIC ${dir})
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    sprout_public_headers(${name} INTERFACE ${dir})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()
@@ -34,7 +48,7 @@ endfunction()
 function(sprout_component_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
   add_library(${name}_objects STATIC ${sources})
-  target_include_directories(${name}_objects PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  sprout_public_headers(${name}_objects PUBLIC ${dir})
   target_link_libraries(${name}_objects PUBLIC ${ARGN})
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")

@@ -49,11 +49,16 @@ class SweepingMouse : public InputSource {
 public:
     void Poll(Engine&, std::vector<InputEvent>& events) override {
         ++frame_;
-        InputEvent move{InputEvent::Kind::MouseMove};
+        auto event = [](InputEvent::Kind kind) {
+            InputEvent e;
+            e.kind = kind;
+            return e;
+        };
+        InputEvent move = event(InputEvent::Kind::MouseMove);
         move.position = Vec2(400.0f + static_cast<float>(frame_ % 20) * 10, 900);
         events.push_back(move);
-        if (frame_ % 10 == 3) events.push_back({InputEvent::Kind::MouseDown});
-        if (frame_ % 10 == 5) events.push_back({InputEvent::Kind::MouseUp});
+        if (frame_ % 10 == 3) events.push_back(event(InputEvent::Kind::MouseDown));
+        if (frame_ % 10 == 5) events.push_back(event(InputEvent::Kind::MouseUp));
     }
 
 private:

@@ -313,6 +313,9 @@ struct BulletField {
         ground->setFriction(kFriction);
         ground->setCollisionFlags(ground->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
         world.addCollisionObject(ground.get());
+        // As the layer places a static collider: asleep, so pairs of it with sleeping
+        // bodies are not tested again each step.
+        ground->forceActivationState(ISLAND_SLEEPING);
     }
     void AddBox(Vec3 p) {
         btVector3 inertia;

@@ -1,11 +1,15 @@
 #include "platform/core/component.hpp"
 
+#include "platform/core/component_pool.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 
 namespace engine {
 
 Component::~Component() { *alive_ = false; }
+
+void* Component::operator new(std::size_t size) { return component_pool::Allocate(size); }
+void Component::operator delete(void* p, std::size_t size) { component_pool::Free(p, size); }
 
 EnabledFlag& EnabledFlag::operator=(bool on) {
     if (on_ == on) return *this;

@@ -85,14 +85,22 @@ void StepList::Run(Hook&& hook, std::uint64_t lastMade) {
     Settle();
     running_ = true;
     lastAtStart_ = lastMade;
+    // The list does not grow during the pass (joiners wait in late_ and joins_).
+    const Entry* entries = entries_.data();
     const std::size_t n = entries_.size();
-    constexpr std::size_t kAhead = 8;  // components are spread over the heap: fetch ahead
+    // Components are spread over the heap: fetch ahead the two lines a step mostly
+    // reads (the object's start and the derived class's first members).
+    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(entries_[i + kAhead].component);
+        if (i + kAhead < n) {
+            const char* next = reinterpret_cast<const char*>(entries[i + kAhead].component);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
         if (!late_.empty()) [[unlikely]]
-            RunLate(entries_[i].order, hook);
-        reached_ = entries_[i].order;
-        if (Component* c = entries_[i].component) hook(*c);
+            RunLate(entries[i].order, hook);
+        reached_ = entries[i].order;
+        if (Component* c = entries[i].component) hook(*c);
     }
     if (!late_.empty()) RunLate(lastAtStart_ + 1, hook);
     EndPass();

@@ -3,7 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SPROUT_BUILD_DIR:-$root/build}"
-# Warnings are printed, not fatal, until the tree builds clean with -DSPROUT_WERROR=ON.
-"$root/tools/build.sh" -DSPROUT_WERROR=OFF
+# The tree builds free of warnings on GCC: a new warning fails the build.
+"$root/tools/build.sh" -DSPROUT_WERROR=ON
 cd "$build"
 ctest --output-on-failure -j "$(nproc)"

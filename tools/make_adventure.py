@@ -9,7 +9,11 @@ import base64
 import json
 import math
 import struct
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import scene_look  # noqa: E402  the game's one look, applied last
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
@@ -535,7 +539,7 @@ def scene():
 def main():
     write_ground()
     out = CONTENT / "scenes" / "Adventure.scene.json"
-    out.write_text(json.dumps(scene(), indent=1) + "\n")
+    out.write_text(json.dumps(scene_look.apply(scene()), indent=1) + "\n")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@ into content/images/ as 128 x 128 RGBA PNG files, drawn from simple shapes.
     key.png         the key icon of the key sequence
     hint.png        the hint marker
     weight_N.png    the number N (1 to 9) on a weight's faces
+    game_*.png      the icons of the games without a picture of their own: coins, lamps,
+                    targets and the slingshot
 
 Needs only python3. Run from anywhere; the same code gives the same files.
 """
@@ -172,6 +174,29 @@ def hint():
     return [(ring(0, 0, 0.72, 0.12), (250, 80, 60)), (ring(0, 0, 0.35, 0.08), (250, 230, 80))]
 
 
+def coins():
+    gold, face = (245, 190, 45), (225, 160, 30)
+    return [(circle(0.18, -0.12, 0.62), (200, 140, 25)), (circle(-0.12, 0.12, 0.66), gold),
+            (circle(-0.12, 0.12, 0.46), face), (box(-0.12, 0.12, 0.07, 0.26), gold)]
+
+
+def lamps():
+    return [(ellipse(0, -0.45, 0.7, 0.24), (200, 110, 50)), (box(0, -0.62, 0.36, 0.12), (170, 90, 40)),
+            (ellipse(0, 0.12, 0.24, 0.42), (255, 150, 30)), (ellipse(0, 0.02, 0.12, 0.24), (255, 230, 110))]
+
+
+def targets():
+    return [(circle(0, 0, 0.86), (230, 60, 50)), (circle(0, 0, 0.64), (250, 245, 235)),
+            (circle(0, 0, 0.42), (230, 60, 50)), (circle(0, 0, 0.18), (250, 245, 235))]
+
+
+def slingshot():
+    wood = (150, 95, 45)
+    return [(box(0, -0.5, 0.1, 0.4), wood), (box(-0.24, 0.22, 0.09, 0.42, 0.45), wood),
+            (box(0.24, 0.22, 0.09, 0.42, -0.45), wood), (box(0, 0.52, 0.36, 0.035), (90, 60, 40)),
+            (circle(0, 0.52, 0.15), (230, 60, 50))]
+
+
 # Digits as seven segments: top, upper right, lower right, bottom, lower left, upper left, middle.
 SEGMENTS = {1: "bc", 2: "abged", 3: "abgcd", 4: "fgbc", 5: "afgcd", 6: "afgedc", 7: "abc", 8: "abcdefg", 9: "abcdfg"}
 
@@ -201,6 +226,10 @@ PICTURES = {
     "treasure_pumpkin": pumpkin(),
     "key": key(),
     "hint": hint(),
+    "game_coins": coins(),
+    "game_lamps": lamps(),
+    "game_targets": targets(),
+    "game_slingshot": slingshot(),
 }
 
 

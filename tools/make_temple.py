@@ -230,7 +230,7 @@ show['rect']['anchoredPosition'] = [0, -400]
 find(show, "Title")['components'][0]['fontSize'] = 80
 find(show, "Title")['components'][0]['color'] = [0.36, 0.14, 0.06, 1]
 icon = find(vizc, "Coins Icon"); icon['name'] = "Lamps Icon"; icon['id'] = "lampsIcon"
-icon['components'][0]['color'] = FLAME
+icon['components'][0].update({"sprite": "images/game_lamps.png", "color": [1, 1, 1, 1], "preserveAspect": True})
 s = json.dumps(gm)
 s = s.replace('Manager/Canvas/Coins ', 'Manager/Canvas/Lamps ')  # paths through the renamed canvases
 s = s.replace('"coinsCanvas"', '"lampsCanvas"').replace('"coinsWin"', '"lampsWin"').replace('"coinsText"', '"lampsText"').replace('"coinGame"', '"lampGame"')

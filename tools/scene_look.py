@@ -19,7 +19,10 @@ rules only make passing it the default.
 """
 
 import json
+import os
 import sys
+
+IMAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "images")
 
 INK = [0.13, 0.1, 0.04, 1]
 OUTLINE = [0.05, 0.1, 0.07, 1]
@@ -126,9 +129,21 @@ def style_window(obj):
 def style_button(obj):
     img = comp(obj, "Image")
     btn = comp(obj, "Button")
-    if not img or not btn or img.get("sprite"):
+    held = comp(obj, "FixedButton")  # a button held down, without a selectable's looks
+    if not img or img.get("sprite"):
+        return
+    if held and not btn:
+        if 0.6 <= img.get("color", [1, 1, 1, 1])[3] < 1:
+            img["color"] = img["color"][:3] + [1]
+        w, h = size_of(rect(obj))
+        img.setdefault("cornerRadius", round(min(36, 0.3 * min(w, h))))
+        img.setdefault("shadowSize", 12)
+        return
+    if not btn:
         return
     w, h = size_of(rect(obj))
+    if 0.6 <= img.get("color", [1, 1, 1, 1])[3] < 1:
+        img["color"] = img["color"][:3] + [1]  # controls are opaque
     img.setdefault("cornerRadius", round(min(36, 0.3 * min(w, h))))
     img.setdefault("shadowSize", 12)
     btn.setdefault("normalColor", NORMAL)
@@ -211,7 +226,12 @@ def style_text(obj, chain):
         return
     # Text that does not stand out from its plate takes ink or cream, whichever does;
     # when neither does, light text stays and the plate deepens below until it reads.
-    plate_color = plate.get("color", [1, 1, 1, 1])
+    tint = [1, 1, 1, 1]
+    for o, _ in chain:
+        b = comp(o, "Button")
+        if b and comp(o, "Image") is plate:
+            tint = b.get("normalColor", [1, 1, 1, 1])
+    plate_color = [a * b for a, b in zip(plate.get("color", [1, 1, 1, 1]), tint)]
     if color[3] > 0 and contrast(color, plate_color) < needed(text):
         cream = [0.98, 0.96, 0.88, 1]
         best = max((INK, cream), key=lambda c: contrast(c, plate_color))
@@ -323,16 +343,31 @@ def centred_rect(pos, size, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
             "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
-def clear_caption_band(canvas):
+def corner_boxes(objs, out):
+    """The boxes of everything placed from the bottom-right corner: (x, y, w, h)."""
+    for obj in objs:
+        r = rect(obj)
+        if r and r.get("anchorMin") == [1, 0] and r.get("anchorMax") == [1, 0] and obj.get("id") != "jumpButton":
+            x, y = r.get("anchoredPosition", [0, 0])
+            w, h = size_of(r)
+            out.append((x, y, w, h))
+        corner_boxes(obj.get("children", []), out)
+    return out
+
+
+def clear_caption_band(canvas, taken):
     """The jump button stood where the caption goes, between the sticks at the bottom:
-    it moves up, over the look stick, where the right thumb finds it."""
+    it moves up, over the look stick where the right thumb finds it, or beside that
+    place when another button (a fire button) stands there."""
+    def free(x, y):
+        return all(abs(x - bx) >= (180 + bw) / 2 or abs(y - by) >= (180 + bh) / 2 for bx, by, bw, bh in taken)
     for child in canvas.get("children", []):
         r = rect(child)
         if child.get("id") == "jumpButton" and r and r.get("anchorMin") == [1, 0] \
                 and r.get("anchoredPosition") == [-560, 150]:
-            r["anchoredPosition"] = [-260, 530]
+            r["anchoredPosition"] = next(p for p in ([-260, 530], [-520, 530], [-560, 420]) if free(*p) or p[1] == 420)
         if child.get("id") == "phoneControls":
-            clear_caption_band(child)
+            clear_caption_band(child, taken)
 
 
 def add_caption(scene):
@@ -345,7 +380,7 @@ def add_caption(scene):
         return
     if not comp(narration, "AudioSource"):
         return
-    clear_caption_band(canvas)
+    clear_caption_band(canvas, corner_boxes(objs, []))
     canvas.setdefault("children", []).append({
         "id": "caption", "name": "Caption",
         "rect": centred_rect([0, 40], [900, 110], (0.5, 0), (0.5, 0)),
@@ -404,8 +439,43 @@ def add_captions_toggle(scene):
     kids.insert(kids.index(close), button)
 
 
+def game_pictures(objs):
+    """A game's icon without a picture of its own gets the one drawn for it by
+    tools/make_pictures.py (images/game_<game>.png), when there is one."""
+    for obj in objs:
+        img = comp(obj, "Image")
+        name = obj.get("name", "")
+        if img and not img.get("sprite") and name.endswith(" Icon"):
+            picture = "game_" + name[:-5].lower().replace(" ", "_") + ".png"
+            if os.path.exists(os.path.join(IMAGES, picture)):
+                img["sprite"] = "images/" + picture
+                img["color"] = [1, 1, 1, 1]
+                img["preserveAspect"] = True
+        game_pictures(obj.get("children", []))
+
+
+def add_tick(scene):
+    """The game and level icons carry a tick, shown on levels already won."""
+    icon = scene.get("templates", {}).get("Icon")
+    if not icon or not comp(icon, "Button") or any(k.get("name") == "Tick" for k in icon.get("children", [])):
+        return
+    icon.setdefault("children", []).append({
+        "name": "Tick", "active": False,
+        "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [-14, -14], "sizeDelta": [76, 76]},
+        "components": [{"type": "Image", "color": [0.1, 0.45, 0.2, 1], "raycastTarget": False,
+                        "cornerRadius": 38, "shadowSize": 6}],
+        "children": [{"name": "Mark",
+                      "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                               "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                      "components": [{"type": "Text", "text": "\u2713", "fontSize": 52,
+                                      "color": [0.98, 0.96, 0.88, 1], "alignment": "MiddleCenter"}]}]})
+
+
 def apply(scene):
     add_caption(scene)
+    add_tick(scene)
+    game_pictures(scene.get("objects", []))
     add_captions_toggle(scene)
     for obj in scene.get("objects", []):
         walk(obj, [(obj, [])], False)

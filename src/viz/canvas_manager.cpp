@@ -1,5 +1,7 @@
 #include "viz/canvas_manager.hpp"
 
+#include <vector>
+
 #include "platform/core/engine.hpp"
 #include "platform/media/animator.hpp"
 #include "platform/scenefile/instantiate.hpp"
@@ -12,6 +14,7 @@
 #include "viz/game.hpp"
 #include "viz/viz.hpp"
 #include "viz/viz_manager.hpp"
+#include "viz/won_levels.hpp"
 
 namespace game {
 
@@ -185,10 +188,32 @@ void CanvasManager::LevelSelect(engine::GameObject* obj) {
             c->SendAnalyticsData(number, name);
         });
     }
+    ShowWonLevels();
+}
+
+void CanvasManager::ShowWonLevels() {
+    VizManager* manager = vizScript_.get();
+    engine::GameObject* container = levelsContainer.get();
+    if (!manager || !container || index_ < 0 || index_ >= static_cast<int>(manager->games.size())) return;
+    Game* g = manager->games[static_cast<std::size_t>(index_)].get();
+    if (!g) return;
+    // The row's icons are its last children, one for each level in order (the icons of
+    // a row just closed stay before them until the frame ends).
+    std::vector<Level*> levels;
+    for (const auto& level : g->levels)
+        if (Level* l = level.get()) levels.push_back(l);
+    const auto& icons = container->transform().children();
+    if (icons.size() < levels.size()) return;
+    const std::size_t first = icons.size() - levels.size();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const bool won = LevelWon(engine(), LevelName(scene().name(), g->gameName, levels[i]->number));
+        for (engine::Transform* child : icons[first + i]->children())
+            if (child->gameObject().name() == "Tick") child->gameObject().SetActive(won);
+    }
 }
 
 void CanvasManager::SendAnalyticsData(int level, const std::string& gameName) {
-    const std::string levelName = scene().name() + "_" + gameName + "_" + std::to_string(level);
+    const std::string levelName = LevelName(scene().name(), gameName, level);
     engine().log().Info("Started playing the level " + levelName);
     AnalyticsEvents::SendLevelStart(engine(), levelName);
 }

@@ -41,6 +41,8 @@ public:
     void Active();
     void Replay();
     void GameSelect();
+    // Ticks the icons of the open level row whose levels are won (their "Tick" child).
+    void ShowWonLevels();
 
     static void Describe(engine::TypeBuilder<CanvasManager>& type);
 

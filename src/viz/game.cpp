@@ -7,8 +7,10 @@
 #include "platform/media/audio_source.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "shell/screen_manager.hpp"
+#include "viz/canvas_manager.hpp"
 #include "viz/key.hpp"
 #include "viz/viz_manager.hpp"
+#include "viz/won_levels.hpp"
 
 namespace game {
 
@@ -104,6 +106,9 @@ void Game::Play() {
 
 void Game::Win() {
     isPlaying = false;
+    MarkLevelWon(engine(), LevelName(scene().name(), gameName, levelNumber));
+    if (VizManager* manager = vizScript_.get())
+        if (auto* canvases = manager->GetComponent<CanvasManager>()) canvases->ShowWonLevels();
     if (Key* k = key.get()) {
         k->CompleteGame();
         // The sequence's next key may have started this game again: its level is on.

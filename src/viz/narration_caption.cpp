@@ -19,9 +19,27 @@ void NarrationCaption::Describe(engine::TypeBuilder<NarrationCaption>& type) {
 std::vector<std::string> NarrationCaption::Sentences(std::string_view text) {
     std::vector<std::string> out;
     std::string current;
+    // A sentence longer than a caption line holds is cut after a comma, or else between
+    // words, into parts of at most kLongest letters.
+    auto add = [&](std::string sentence) {
+        while (sentence.size() > kLongest) {
+            std::size_t cut = sentence.rfind(", ", kLongest - 1);
+            std::size_t next = cut + 2;
+            if (cut == std::string::npos || cut < kLongest / 3) {
+                cut = sentence.rfind(' ', kLongest);
+                next = cut + 1;
+                if (cut == std::string::npos || cut == 0) break;  // one word longer than a line
+            } else {
+                ++cut;  // the comma stays with its part
+            }
+            out.push_back(sentence.substr(0, cut));
+            sentence.erase(0, next);
+        }
+        if (!sentence.empty()) out.push_back(std::move(sentence));
+    };
     auto finish = [&] {
         while (!current.empty() && current.back() == ' ') current.pop_back();
-        if (!current.empty()) out.push_back(current);
+        if (!current.empty()) add(current);
         current.clear();
     };
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -23,7 +23,9 @@ public:
     engine::Ref<engine::Text> line;
     engine::Ref<engine::GameObject> plate;
 
-    // The sentences of a caption text, in order.
+    // The longest caption: two lines of the caption plate.
+    static constexpr std::size_t kLongest = 80;
+    // The sentences of a caption text, in order; a long one in parts of at most kLongest.
     static std::vector<std::string> Sentences(std::string_view text);
     // The sentence spoken `seconds` into a clip `length` seconds long; empty outside it.
     static std::string LineAt(const std::vector<std::string>& sentences, float seconds, float length);

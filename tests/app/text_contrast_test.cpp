@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -152,9 +150,6 @@ TEST_F(TextContrastTest, ATemplatesTextIsCheckedOnTheTemplatesOwnPlates) {
 }
 
 TEST_F(TextContrastTest, EveryShippedTextIsLegible) {
-    // The adventure's HUD is restyled by its own scene writer next; until then its
-    // findings are listed, not failed.
-    const std::set<std::string> pending{"Adventure"};
     engine::SceneFileSource source(SPROUT_CONTENT_DIR, engine_.log());
     ASSERT_FALSE(source.buildList().scenes.empty());
     for (const std::string& name : source.buildList().scenes) {
@@ -162,12 +157,7 @@ TEST_F(TextContrastTest, EveryShippedTextIsLegible) {
         std::string error;
         auto scene = source.Build(engine_, name, error);
         ASSERT_TRUE(scene) << error;
-        for (const ContrastProblem& p : CheckTextContrast(*scene)) {
-            if (pending.count(name))
-                std::printf("pending: %s\n", p.ToString().c_str());
-            else
-                ADD_FAILURE() << p.ToString();
-        }
+        for (const ContrastProblem& p : CheckTextContrast(*scene)) ADD_FAILURE() << p.ToString();
     }
 }
 

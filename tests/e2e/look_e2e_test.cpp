@@ -52,4 +52,16 @@ TEST(LookEndToEnd, CaptionsSwitchedOffOnTheOptionsScreenStayOffInTheGarden) {
     EXPECT_EQ(run.Settings()["int"]["captions"], 1);
 }
 
+TEST(LookEndToEnd, AWonLevelCarriesATickInTheLevelRowAndStaysWon) {
+    GameRun run("won");
+    ASSERT_EQ(run.Play("VizGarden", "garden_won_tick.txt").code, 0) << run.outcome().err;
+    const json& row = run.dump(0);
+    EXPECT_TRUE(GameRun::Shown(row, "Manager/Canvas/Viz Canvas/Level Select"));
+    const std::string icons = "Manager/Canvas/Viz Canvas/Level Select/Levels/Icon/Tick";
+    EXPECT_TRUE(GameRun::Shown(row, icons)) << "level 1";
+    EXPECT_FALSE(GameRun::Object(row, icons, 1)["active"].get<bool>()) << "level 2 is not won";
+    EXPECT_EQ(run.Settings()["int"]["won:VizGarden_Coins_1"], 1);
+    EXPECT_FALSE(run.Settings()["int"].contains("won:VizGarden_Coins_2"));
+}
+
 }  // namespace

@@ -227,6 +227,41 @@ TEST_F(VizTest, TheWinCanvasNextButtonReturnsToTheOpenLevelRow) {
     EXPECT_FALSE(quiz.winCanvas->activeSelf());
 }
 
+TEST_F(VizTest, AWonLevelIsStoredAndTickedInTheLevelRow) {
+    VizParts v;
+    GameParts quiz;
+    Start("Viz3", [&](Scene& s) {
+        v = MakeViz(s);
+        // The icon's tick, hidden until its level is won.
+        GameObject& tick = s.CreateTemplateObject("Tick");
+        tick.transform().SetParent(&v.icon->transform(), false);
+        tick.SetActive(false);
+        quiz = MakeGame(s, v, "Quiz", 1, {{1, 1}, {2, 1}});
+    });
+    settings->SetInt("won:Viz3_Other_2", 1);  // another game's level of the same number
+    Frames(1);
+    v.canvas->GameSelect();
+    Click(*v.gamesContainer, 0);
+    auto ticked = [&](int i) { return v.levelsContainer->transform().GetChild(i)->GetChild(1)->gameObject().activeSelf(); };
+    EXPECT_FALSE(ticked(0));
+    EXPECT_FALSE(ticked(1));
+    EXPECT_FALSE(settings->HasKey("won:Viz3_Quiz_2"));
+
+    Click(*v.levelsContainer, 1);
+    quiz.game->Collect(quiz.objects[1][0], true);
+    EXPECT_EQ(settings->GetInt("won:Viz3_Quiz_2"), 1);
+    EXPECT_FALSE(settings->HasKey("won:Viz3_Quiz_1"));
+    quiz.game->NextButton();
+    EXPECT_TRUE(ticked(1)) << "back at the level row, the win shows";
+    EXPECT_FALSE(ticked(0));
+    v.canvas->GameSelect();
+    Click(*v.gamesContainer, 0);
+    Frames(1);
+    ASSERT_EQ(v.levelsContainer->transform().childCount(), 2);
+    EXPECT_FALSE(ticked(0));
+    EXPECT_TRUE(ticked(1)) << "a row made afresh shows it too";
+}
+
 TEST_F(VizTest, RescanGoesBackToLoadingAndReloadsTheScene) {
     VizParts v;
     Start("Viz3", [&](Scene& s) { v = MakeViz(s, true); });

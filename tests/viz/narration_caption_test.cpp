@@ -31,6 +31,15 @@ TEST(NarrationCaptionText, SplitsIntoSentences) {
         {"3.5 metres tall. Yes.", S{"3.5 metres tall.", "Yes."}},  // a point inside a number is no end
         {"", S{}},
         {"   \n ", S{}},
+        // Longer than a caption holds: after a comma, or else between words.
+        {"Farmers bring carrots, tomatoes, potatoes and pumpkins from their fields and sell them at the stalls.",
+         S{"Farmers bring carrots, tomatoes,", "potatoes and pumpkins from their fields and sell them at the stalls."}},
+        {"Walk up to the door and it opens for you and then you can walk right in and look at the golden star.",
+         S{"Walk up to the door and it opens for you and then you can walk right in and look", "at the golden star."}},
+        {"The shopkeeper weighs what you buy on a pair of scales, and both pans hold the same weight.",
+         S{"The shopkeeper weighs what you buy on a pair of scales,", "and both pans hold the same weight."}},
+        {"Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.",
+         S{"Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa."}},
     };
     for (const Case& c : cases) EXPECT_EQ(NarrationCaption::Sentences(c.text), c.sentences) << c.text;
 }

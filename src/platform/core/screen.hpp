@@ -29,4 +29,12 @@ private:
     int height_ = kDefaultHeight;
 };
 
+// Where a screen of a fixed shape shows inside a larger area without being distorted:
+// as large as fits, centred, with bars on the two sides it does not fill. Pixels, from
+// the area's bottom-left corner.
+struct Letterbox {
+    int x = 0, y = 0, width = 1, height = 1;
+    static Letterbox Fit(int areaWidth, int areaHeight, int screenWidth, int screenHeight);
+};
+
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_input.hpp"
 
+#include "platform/core/screen.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -75,17 +77,23 @@ void DesktopInput::TargetSize(int& width, int& height) const {
 }
 
 Vec2 DesktopInput::ToPixels(float x, float y) const {
-    int ww = 1, wh = 1, tw = 1, th = 1;
+    int ww = 1, wh = 1;
     window_->WindowSize(ww, wh);
-    TargetSize(tw, th);
-    float sx = ww > 0 ? static_cast<float>(tw) / static_cast<float>(ww) : 1;
-    float sy = wh > 0 ? static_cast<float>(th) / static_cast<float>(wh) : 1;
-    return Vec2(x * sx, static_cast<float>(th) - y * sy);
+    return FingerToPixels(ww > 0 ? x / static_cast<float>(ww) : 0, wh > 0 ? y / static_cast<float>(wh) : 0);
 }
 
 Vec2 DesktopInput::FingerToPixels(float x, float y) const {
     int tw = 1, th = 1;
     TargetSize(tw, th);
+    if (screenWidth_ > 0 && screenHeight_ > 0) {
+        // A logical screen shows letterboxed in the drawable, as the renderer draws it.
+        int dw = 1, dh = 1;
+        window_->DrawableSize(dw, dh);
+        const Letterbox box = Letterbox::Fit(dw, dh, tw, th);
+        const float px = x * static_cast<float>(dw), py = (1 - y) * static_cast<float>(dh);
+        return Vec2((px - static_cast<float>(box.x)) * static_cast<float>(tw) / static_cast<float>(box.width),
+                    (py - static_cast<float>(box.y)) * static_cast<float>(th) / static_cast<float>(box.height));
+    }
     return Vec2(x * static_cast<float>(tw), (1 - y) * static_cast<float>(th));
 }
 

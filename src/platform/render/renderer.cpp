@@ -39,16 +39,30 @@ void Renderer::OnDraw(Engine& engine) {
 void Renderer::Draw(Engine& engine) {
     if (!parts_) return;
     parts_->scene.shadows = shadows;
-    parts_->scene.Draw(engine, parts_->assets, width_, height_);
-    if (!drawUi) return;
-    // The canvas is laid out in screen pixels; a screen of another size than the
-    // framebuffer is shown scaled to it.
+    // The game is laid out for the screen's size. A framebuffer of another shape (a
+    // window resized under a --screen run) shows the screen as large as fits, centred
+    // between black bars, never stretched.
     int uiWidth = width_, uiHeight = height_;
     if (const Screen* screen = Screen::Of(engine)) {
         uiWidth = screen->width();
         uiHeight = screen->height();
     }
-    parts_->ui.Draw(engine, parts_->assets, uiWidth, uiHeight);
+    const Letterbox box = Letterbox::Fit(width_, height_, uiWidth, uiHeight);
+    const bool barred = box.width != width_ || box.height != height_;
+    if (barred) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width_, height_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.width, box.height);
+    }
+    parts_->scene.Draw(engine, parts_->assets, box.width, box.height, box.x, box.y);
+    if (drawUi) {
+        glViewport(box.x, box.y, box.width, box.height);
+        parts_->ui.Draw(engine, parts_->assets, uiWidth, uiHeight);
+    }
+    if (barred) glDisable(GL_SCISSOR_TEST);
 }
 
 ImageData Renderer::ReadPixels() const {

@@ -369,12 +369,12 @@ GlProgram* ScenePainter::UseLights(Engine& engine) {
     return lit;
 }
 
-void ScenePainter::Draw(Engine& engine, RenderAssets& assets, int width, int height) {
+void ScenePainter::Draw(Engine& engine, RenderAssets& assets, int width, int height, int x, int y) {
     GLint target = 0;  // the framebuffer the frame goes to
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     Camera* camera = Camera::main(engine);
     Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
-    glViewport(0, 0, width, height);
+    glViewport(x, y, width, height);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -406,7 +406,7 @@ void ScenePainter::Draw(Engine& engine, RenderAssets& assets, int width, int hei
         lightViewProjection = SunView(*sunDirection_, eye + camera->transform().forward() * (kShadowReach * 0.6f));
         DrawShadowMap(opaque, lightViewProjection);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-        glViewport(0, 0, width, height);
+        glViewport(x, y, width, height);
         lit->Use();
     }
 
@@ -495,6 +495,8 @@ Mat4 ScenePainter::SunView(Vec3 direction, Vec3 centre) const {
 }
 
 void ScenePainter::DrawShadowMap(const std::vector<Drawn>& opaque, const Mat4& lightViewProjection) {
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);  // a letterboxed frame: the map is whole
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDepthMask(GL_TRUE);
@@ -511,6 +513,7 @@ void ScenePainter::DrawShadowMap(const std::vector<Drawn>& opaque, const Mat4& l
         d.mesh->Draw();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
 }
 
 void ScenePainter::DrawParticles(Engine& engine, const Mat4& viewProjection, float verticalScale, int height) {

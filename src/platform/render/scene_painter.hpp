@@ -32,7 +32,8 @@ public:
     static constexpr int kShadowMapSize = 2048;
 
     // Without a main camera only the screen is cleared (to black).
-    void Draw(Engine& engine, RenderAssets& assets, int width, int height);
+    // Into the viewport at (x, y) of the framebuffer, width × height pixels.
+    void Draw(Engine& engine, RenderAssets& assets, int width, int height, int x = 0, int y = 0);
 
     // Off: no shadow map is drawn (for measuring what the shadows cost).
     bool shadows = true;

@@ -35,6 +35,7 @@ const std::map<std::string, std::vector<std::string>> kLinks = {
     {"platform/desktop", {"platform/core", "platform/input", "platform/media", "platform/render", "platform/device"}},
     {"platform/stack", {"platform/core", "platform/input", "platform/settings", "platform/media", "platform/net",
                         "platform/analytics", "platform/physics", "platform/ui", "platform/device", "platform/ar"}},
+    {"platform/web", {"platform/core", "platform/device", "platform/net", "platform/desktop"}},
     {"shell", {"platform/core", "platform/scenefile", "platform/input", "platform/settings", "platform/ui",
                "platform/media", "platform/device", "platform/physics"}},
     {"explorer", {"shell", "platform/ui", "platform/media", "platform/physics", "platform/input", "platform/scenefile"}},
@@ -57,11 +58,11 @@ const std::vector<Backend>& Backends() {
     static const std::vector<Backend> backends = {
         {"Bullet", std::regex(R"(^(bt\w+\.h|Bullet\w*/|LinearMath/|BulletCollision/|BulletDynamics/))"),
          {"platform/physics"}},
-        {"SDL", std::regex(R"(^SDL)"), {"platform/desktop", "app"}},
+        {"SDL", std::regex(R"(^SDL)"), {"platform/desktop", "platform/web", "app"}},
         {"OpenGL", std::regex(R"(^(GL/|epoxy/))"), {"platform/render", "platform/desktop"}},
         {"curl", std::regex(R"(^curl/)"), {"platform/net"}},
-        {"glTF", std::regex(R"(^tiny_gltf)"), {"platform/mesh"}},
-        {"stb", std::regex(R"(^stb/)"), {"platform/render", "platform/desktop"}},
+        {"glTF", std::regex(R"(^tiny_gltf)"), {"platform/mesh", "platform/web"}},
+        {"stb", std::regex(R"(^stb/)"), {"platform/render", "platform/desktop", "platform/web"}},
     };
     return backends;
 }
@@ -165,7 +166,7 @@ TEST(Layers, TheSourceTreeKeepsThem) {
 TEST(Layers, EachKindOfFaultIsFound) {
     const std::vector<std::string> problems = LayerProblems(SPROUT_TEST_DIR "/fixtures/layers");
     const std::vector<std::string> expected = {
-        "minigames/backend_header.hpp:3: includes <SDL.h>: only app, platform/desktop may use SDL",
+        "minigames/backend_header.hpp:3: includes <SDL.h>: only app, platform/desktop, platform/web may use SDL",
         "platform/core/upward.hpp:3: includes \"viz/game.hpp\": platform/core does not link viz",
         "platform/physics/bullet_in_header.hpp:3: includes <btBulletDynamicsCommon.h>: Bullet stays in .cpp files",
         "shell/private_header.cpp:1: includes \"platform/physics/physics_world_impl.hpp\": a header private to "

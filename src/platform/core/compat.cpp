@@ -1,12 +1,28 @@
 #include "platform/core/compat.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace engine::compat {
+namespace engine {
+
+int RenameNoReplace(const char* from, const char* to) {
+#if defined(__GLIBC__) && defined(RENAME_NOREPLACE)
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+namespace compat {
 
 namespace {
 
@@ -132,4 +148,6 @@ std::from_chars_result ReadFloat(const char* first, const char* last, float& val
 
 std::from_chars_result ReadFloat(const char* first, const char* last, double& value) { return Read(first, last, value); }
 
-}  // namespace engine::compat
+}  // namespace compat
+
+}  // namespace engine

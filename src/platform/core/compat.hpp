@@ -1,8 +1,8 @@
 #pragma once
 
-// The few standard-library features that not every toolchain we build with has: the web
-// build's libc++ 13 lacks <coroutine>, std::bit_cast and floating-point
-// to_chars/from_chars. Where the library has them they are used as they are, so the
+// The few standard-library and system features that not every toolchain we build with
+// has: the web build's libc++ 13 lacks <coroutine>, std::bit_cast and floating-point
+// to_chars/from_chars, and its C library renameat2. Where the library has them they are used as they are, so the
 // native build is unchanged; elsewhere the fallbacks below stand in.
 
 #include <charconv>
@@ -51,6 +51,11 @@ std::from_chars_result ReadFloat(const char* first, const char* last, float& val
 std::from_chars_result ReadFloat(const char* first, const char* last, double& value);
 
 }  // namespace compat
+
+// rename(2) that fails with EEXIST instead of replacing `to` (Linux's renameat2 with
+// RENAME_NOREPLACE). Where the system has no such call, it fails with ENOSYS and the
+// caller checks first itself.
+int RenameNoReplace(const char* from, const char* to);
 
 inline std::to_chars_result ToChars(char* first, char* last, float value) {
 #if defined(__cpp_lib_to_chars)

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/compat.hpp"
+
 namespace engine {
 
 namespace {
@@ -88,7 +90,7 @@ fs::path MoveAside(const fs::path& file, const std::string& suffix, std::string&
         fs::path aside = file;
         aside += suffix;
         if (n > 0) aside += "." + std::to_string(n);
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (RenameNoReplace(file.c_str(), aside.c_str()) == 0) return aside;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) {
             error = std::strerror(errno);

@@ -52,7 +52,8 @@ struct WebGame {
     double last = 0;
     std::string scene;
     std::int64_t frames = 0;
-    std::vector<double> frameMs;  // a ring of the latest frames' cost
+    std::vector<double> frameMs;     // a ring of the latest frames' cost
+    std::vector<double> intervalMs;  // and of the time from one frame's start to the next's
     std::size_t next = 0;
 };
 
@@ -86,14 +87,18 @@ void Step(void*) {
             g.input->Handle(ev);
     }
     const double start = emscripten_get_now();
-    const float dt = static_cast<float>(std::clamp((start - g.last) / 1000.0, 0.0, 0.1));
+    const double interval = start - g.last;
+    const float dt = static_cast<float>(std::clamp(interval / 1000.0, 0.0, 0.1));
     g.last = start;
     g.engine->Frame(dt);
     const double cost = emscripten_get_now() - start;
-    if (g.frameMs.size() < kFrameTimes)
+    if (g.frameMs.size() < kFrameTimes) {
         g.frameMs.push_back(cost);
-    else
+        g.intervalMs.push_back(interval);
+    } else {
         g.frameMs[g.next] = cost;
+        g.intervalMs[g.next] = interval;
+    }
     g.next = (g.next + 1) % kFrameTimes;
     ++g.frames;
 
@@ -115,19 +120,29 @@ void Step(void*) {
 
 }  // namespace
 
-// The median cost of the latest frames in milliseconds (the game's step and its drawing
-// calls), and how many frames ran.
-extern "C" EMSCRIPTEN_KEEPALIVE double sprout_frame_median_ms() {
-    if (!game || game->frameMs.empty()) return 0;
-    std::vector<double> v = game->frameMs;
+namespace {
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+}  // namespace
+
+// The median cost of the latest frames in milliseconds (the game's step and its drawing
+// calls, without the browser's compositing), the median time between frames, and how
+// many frames ran.
+extern "C" EMSCRIPTEN_KEEPALIVE double sprout_frame_median_ms() { return game ? Median(game->frameMs) : 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE double sprout_frame_interval_median_ms() {
+    return game ? Median(game->intervalMs) : 0;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE double sprout_frames() { return game ? static_cast<double>(game->frames) : 0; }
 extern "C" EMSCRIPTEN_KEEPALIVE void sprout_reset_frame_times() {
     if (game) {
         game->frameMs.clear();
+        game->intervalMs.clear();
         game->next = 0;
     }
 }

@@ -30,7 +30,8 @@ foreach(file ${web_all})
     if(NOT rel STREQUAL "platform/desktop/desktop_window.cpp")
       list(APPEND web_browser "${file}")
     endif()
-  elseif(rel STREQUAL "app/desktop_front_end.cpp" OR rel STREQUAL "platform/net/web_requests.cpp" OR
+  elseif(rel STREQUAL "app/desktop_front_end.cpp" OR rel STREQUAL "app/desktop_absent.cpp" OR
+         rel STREQUAL "platform/net/web_requests.cpp" OR
          rel STREQUAL "platform/device/url_opener.cpp" OR rel STREQUAL "platform/device/system_reachability.cpp")
     continue()
   else()

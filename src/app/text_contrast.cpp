@@ -8,6 +8,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/render/rich_text.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/canvas_group.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/text.hpp"
@@ -38,6 +39,22 @@ Color Mix(Color a, Color b, float t) {
 }
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+// The opacity an object's groups give its subtree, from the opacity above it: alphas
+// multiply, and a group that ignores its parents starts afresh. Groups on hidden
+// objects count too, since a text is checked as it would show.
+float GroupAlphaBelow(const GameObject& object, float above) {
+    float own = 1;
+    bool fresh = false;
+    for (const auto& component : object.components())
+        if (auto* g = dynamic_cast<const engine::CanvasGroup*>(component.get()); g && g->enabled) {
+            own *= std::clamp(g->alpha, 0.0f, 1.0f);
+            fresh = fresh || g->ignoreParentGroups;
+        }
+    return fresh ? own : above * own;
+}
 
 // What lies behind a point: every colour between `low` and `high` (the same colour when
 // the plates there are opaque).
@@ -72,15 +89,15 @@ Backdrop Behind(const std::vector<Plate>& plates, Vec2 point) {
     return b;
 }
 
-// The worst contrast of `ink` against `surround` (or the backdrop itself), both laid
-// over each colour the backdrop can show.
+// The worst contrast of `ink` against `surround` (or the backdrop itself): the surround
+// laid over each colour the backdrop can show, the glyphs over the surround.
 double WorstContrast(Color ink, const Color* surround, const Backdrop& b) {
     double worst = 21;
     const int samples = b.Known() ? 1 : 33;
     for (int i = 0; i < samples; ++i) {
         const Color below = samples == 1 ? b.low : Mix(b.low, b.high, static_cast<float>(i) / (samples - 1));
         const Color against = surround ? Over(*surround, below) : below;
-        worst = std::min(worst, ContrastRatio(Over(ink, below), against));
+        worst = std::min(worst, ContrastRatio(Over(ink, against), against));
     }
     return worst;
 }
@@ -100,54 +117,62 @@ class Walker {
 public:
     Walker(std::string prefix, std::vector<ContrastProblem>& out) : prefix_(std::move(prefix)), out_(out) {}
 
-    // `pivot`: the object's pivot in canvas units; `rect`: its rectangle around the pivot.
-    void Visit(const GameObject& object, Vec2 pivot, const engine::UiRect& rect, std::vector<Plate> behind) {
+    // `pivot`: the object's pivot in canvas units; `rect`: its rectangle around the pivot;
+    // `alpha`: the opacity of the groups above the object.
+    void Visit(const GameObject& object, Vec2 pivot, const engine::UiRect& rect, std::vector<Plate> behind,
+               float alpha = 1) {
         const engine::UiRect placed{pivot + rect.min, pivot + rect.max};
+        alpha = GroupAlphaBelow(object, alpha);
         for (const auto& component : object.components())
             if (auto* image = dynamic_cast<const engine::Image*>(component.get()); image && image->enabled)
-                behind.push_back({placed, DrawnColor(object, *image), !image->sprite.path.empty()});
+                behind.push_back({placed, Faded(DrawnColor(object, *image), alpha), !image->sprite.path.empty()});
         for (const auto& component : object.components())
-            if (auto* text = dynamic_cast<const engine::Text*>(component.get()); text && text->color.a > 0)
-                Check(object, *text, Behind(behind, placed.centre()));
+            if (auto* text = dynamic_cast<const engine::Text*>(component.get()); text && text->color.a * alpha > 0)
+                Check(object, *text, Behind(behind, placed.centre()), alpha);
         for (const engine::Transform* childTransform : object.transform().children()) {
             const GameObject& child = childTransform->gameObject();
             if (!child.rect) continue;  // not placed on the canvas
             const engine::RectPlacement p = engine::PlaceRect(rect, *child.rect);
-            Visit(child, pivot + p.pivotPosition, p.rect, behind);
+            Visit(child, pivot + p.pivotPosition, p.rect, behind, alpha);
             // What the child draws lies behind its later siblings while it shows.
-            if (child.activeSelf()) Collect(child, pivot + p.pivotPosition, p.rect, behind);
+            if (child.activeSelf()) Collect(child, pivot + p.pivotPosition, p.rect, behind, alpha);
         }
     }
 
 private:
     // The images of a subtree that show whenever its root does.
-    void Collect(const GameObject& object, Vec2 pivot, const engine::UiRect& rect, std::vector<Plate>& out) {
+    void Collect(const GameObject& object, Vec2 pivot, const engine::UiRect& rect, std::vector<Plate>& out,
+                 float alpha) {
         const engine::UiRect placed{pivot + rect.min, pivot + rect.max};
+        alpha = GroupAlphaBelow(object, alpha);
         for (const auto& component : object.components())
             if (auto* image = dynamic_cast<const engine::Image*>(component.get()); image && image->enabled)
-                out.push_back({placed, DrawnColor(object, *image), !image->sprite.path.empty()});
+                out.push_back({placed, Faded(DrawnColor(object, *image), alpha), !image->sprite.path.empty()});
         for (const engine::Transform* childTransform : object.transform().children()) {
             const GameObject& child = childTransform->gameObject();
             if (!child.rect || !child.activeSelf()) continue;
             const engine::RectPlacement p = engine::PlaceRect(rect, *child.rect);
-            Collect(child, pivot + p.pivotPosition, p.rect, out);
+            Collect(child, pivot + p.pivotPosition, p.rect, out, alpha);
         }
     }
 
-    void Check(const GameObject& object, const engine::Text& text, const Backdrop& backdrop) {
+    // The glyphs, their outline and their shadow fade with the text's groups.
+    void Check(const GameObject& object, const engine::Text& text, const Backdrop& backdrop, float alpha) {
         const bool bold = text.fontStyle == engine::FontStyle::Bold || text.fontStyle == engine::FontStyle::BoldAndItalic;
         const double needed = text.fontSize >= 64 || (bold && text.fontSize >= 48) ? kLargeContrast : kBodyContrast;
         // The base colour and every colour the shipped markup names.
-        std::vector<Color> inks{text.color};
+        std::vector<Color> inks{Faded(text.color, alpha)};
         for (const engine::TextRun& run : engine::ParseRichText(text.text, text.richText))
-            if (run.color) inks.push_back(*run.color);
+            if (run.color) inks.push_back(Faded(*run.color, alpha));
+        const Color outline = Faded(text.outlineColor, alpha);
+        const Color shadow = Faded(text.shadowColor, alpha);
         double worst = 21;
         for (const Color& ink : inks) {
             // The glyphs stand against their outline, or their shadow.
             if (text.HasOutline()) {
-                worst = std::min(worst, WorstContrast(ink, &text.outlineColor, backdrop));
+                worst = std::min(worst, WorstContrast(ink, &outline, backdrop));
             } else if (text.HasShadow()) {
-                worst = std::min(worst, WorstContrast(ink, &text.shadowColor, backdrop));
+                worst = std::min(worst, WorstContrast(ink, &shadow, backdrop));
             } else {
                 worst = std::min(worst, WorstContrast(ink, nullptr, backdrop));
             }

@@ -39,7 +39,8 @@ constexpr double kLargeContrast = 3.0;
 // could show is tried, so text over the view passes only with an outline or shadow of
 // enough contrast, or a plate. An outline or shadow is what the glyphs stand against,
 // and is checked in place of the background. Button images count in their normal tint;
-// pictures (sprites) count as any colour.
+// pictures (sprites) count as any colour. A canvas group's alpha fades everything under
+// it, the text and its plates, as the window draws them.
 std::vector<ContrastProblem> CheckTextContrast(const engine::Scene& scene);
 
 }  // namespace app

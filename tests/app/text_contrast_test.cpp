@@ -135,6 +135,36 @@ TEST_F(TextContrastTest, AnEarlierSiblingIsBehindOnlyWhileItShows) {
     EXPECT_EQ(Problems(label + "," + Plate("Background", kDeepGreen, "")).size(), 1u);
 }
 
+std::string Group(const std::string& group, const std::string& children) {
+    return R"({"name": "Group", "rect": {"sizeDelta": [800, 300]}, "components": [{"type": "CanvasGroup", )" +
+           group + R"(}], "children": [)" + children + "]}";
+}
+
+TEST_F(TextContrastTest, AGroupsAlphaFadesTheTextAndItsPlates) {
+    struct Case {
+        const char* what;
+        std::string children;
+        bool legible;
+    };
+    const std::string cream = Label("Label", kCream);
+    const std::string outlined = Label("Label", kCream, R"(, "outlineColor": [0, 0, 0, 1], "outlineWidth": 3)");
+    const Case cases[] = {
+        {"an opaque group", Plate("Panel", kDeepGreen, Group(R"("alpha": 1)", cream)), true},
+        {"the text fades into its plate", Plate("Panel", kDeepGreen, Group(R"("alpha": 0.35)", cream)), false},
+        {"the plate fades and lets the view through", Group(R"("alpha": 0.35)", Plate("Panel", kDeepGreen, cream)),
+         false},
+        {"the outline fades with its text", Group(R"("alpha": 0.35)", outlined), false},
+        {"faded groups multiply",
+         Group(R"("alpha": 0.6)", Plate("Panel", kDeepGreen, Group(R"("alpha": 0.6)", cream))), false},
+        {"a group that ignores its parents starts afresh",
+         Group(R"("alpha": 0.2)", Group(R"("ignoreParentGroups": true)", Plate("Panel", kDeepGreen, cream))), true},
+        {"a disabled group fades nothing",
+         Plate("Panel", kDeepGreen, Group(R"("alpha": 0.35, "enabled": false)", cream)), true},
+        {"a text in a clear group is never drawn", Group(R"("alpha": 0)", Label("Label", kYellow)), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Problems(c.children).empty(), c.legible) << c.what;
+}
+
 TEST_F(TextContrastTest, ColourMarkupInTheTextIsCheckedToo) {
     const std::string marked = R"({"name": "Label", "rect": {"sizeDelta": [600, 100]}, "components": [
         {"type": "Text", "text": "Find <color=#FFEE88>three</color>", "fontSize": 40, "color": [0.1, 0.1, 0.1, 1]}]})";

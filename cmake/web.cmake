@@ -3,7 +3,7 @@
 #   sprout.js            the headless program for node (real files through NODERAWFS)
 #   page/sprout.html     the game in a browser page on WebGL 2, with its data file
 # SPROUT_WEB_PREFIX holds SDL2, SDL2_mixer and Bullet built for the web, and the
-# header-only libraries (GLM, nlohmann-json, CLI11, stb, tinygltf) from the build machine.
+# header-only libraries (GLM, nlohmann-json, CLI11, stb) from the build machine.
 
 set(SPROUT_WEB_PREFIX "" CACHE PATH "SDL2, SDL2_mixer, Bullet and headers built for the web (tools/web.sh)")
 if(NOT SPROUT_WEB_PREFIX)
@@ -45,8 +45,6 @@ add_library(sprout_web_common OBJECT ${web_common} ${web_services})
 target_include_directories(sprout_web_common PUBLIC "${CMAKE_SOURCE_DIR}/src" "${SPROUT_WEB_PREFIX}/include"
                                                      "${SPROUT_WEB_PREFIX}/include/bullet")
 target_compile_options(sprout_web_common PUBLIC ${web_compile_options})
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/platform/web/tinygltf.cpp" PROPERTIES COMPILE_OPTIONS
-                            "-Wno-unused-function;-Wno-unused-but-set-variable")
 target_compile_definitions(sprout_web_common PRIVATE SPROUT_SOURCE_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
                                                      SPROUT_VERSION="${PROJECT_VERSION}")
 set(web_bullet "${SPROUT_WEB_PREFIX}/lib/libBulletDynamics.a" "${SPROUT_WEB_PREFIX}/lib/libBulletCollision.a"

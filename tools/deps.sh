@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libglm-dev nlohmann-json3-dev libbullet-dev libcli11-dev libfmt-dev
   libcurl4-openssl-dev libstb-dev
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libtinygltf-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev

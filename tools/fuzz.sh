@@ -12,7 +12,7 @@ build="${SPROUT_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene_loader_fuzz scene_values_fuzz)
+[ ${#targets[@]} -eq 0 ] && targets=(scene_loader_fuzz scene_values_fuzz gltf_fuzz)
 
 "$root/tools/deps.sh"
 # Only the targets and what they link are built; a compiler cache is used when there is one.
@@ -28,6 +28,7 @@ echo "fuzz build: $(($(date +%s) - started)) s"
 seeds_for() {
   case "$1" in
     scene_loader_fuzz) echo "$root/content/scenes $root/tests/fixtures/scenes $root/tests/fixtures/content/scenes" ;;
+    gltf_fuzz) echo "$root/tests/fixtures/gltf" ;;
     *) echo "" ;;
   esac
 }

@@ -22,7 +22,7 @@ fi
 # Debian packages: the toolchain, the browser for the test, and what the native build's
 # header-only libraries are (the web build uses the same headers).
 packages=(emscripten nodejs npm chromium xz-utils python3
-          libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev libtinygltf-dev fonts-dejavu-core)
+          libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   # nodejs and npm may come from elsewhere than Debian: a working command will do.
@@ -114,7 +114,7 @@ if [ ! -f "$prefix/.bullet" ]; then
 fi
 
 # The header-only libraries, as the native build sees them.
-for h in glm nlohmann CLI stb tiny_gltf.h; do
+for h in glm nlohmann CLI stb; do
   [ -e "/usr/include/$h" ] && ln -sfn "/usr/include/$h" "$prefix/include/$h"
 done
 

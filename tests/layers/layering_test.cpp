@@ -1,5 +1,5 @@
 // The layers as the build means them: a folder includes only its own headers and those of
-// the folders its library links; backend headers (Bullet, SDL, OpenGL, curl, glTF, stb)
+// the folders its library links; backend headers (Bullet, SDL, OpenGL, curl, stb)
 // appear only in the .cpp files of the folders that wrap them.
 
 #include <gtest/gtest.h>
@@ -61,7 +61,6 @@ const std::vector<Backend>& Backends() {
         {"SDL", std::regex(R"(^SDL)"), {"platform/desktop", "platform/web", "app"}},
         {"OpenGL", std::regex(R"(^(GL/|epoxy/))"), {"platform/render", "platform/desktop"}},
         {"curl", std::regex(R"(^curl/)"), {"platform/net"}},
-        {"glTF", std::regex(R"(^tiny_gltf)"), {"platform/mesh", "platform/web"}},
         {"stb", std::regex(R"(^stb/)"), {"platform/render", "platform/desktop", "platform/web"}},
     };
     return backends;

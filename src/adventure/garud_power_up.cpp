@@ -2,6 +2,8 @@
 
 #include "adventure/power_up_flags.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/scenefile/instantiate.hpp"
 #include "platform/scenefile/type_registration.hpp"
 
@@ -39,8 +41,20 @@ void GarudPowerUp::InstantiatePowerUp() {
     if (GameObject* prompt = CollectText.get()) prompt->SetActive(true);
     const GameObject* star = GarudVahanaStar.get();
     const GameObject* player = Player.get();
-    if (star && player) Instantiate(*star, StarPosition(player->transform().position()), QuatIdentity());
+    if (star && player)
+        Instantiate(*star, ClearOfTheGround(StarPosition(player->transform().position())), QuatIdentity());
     PowerUpFlags::Of(engine()).activationScore = 0;
+}
+
+Vec3 GarudPowerUp::ClearOfTheGround(Vec3 spot) {
+    PhysicsWorld* world = PhysicsWorld::Of(engine());
+    if (!world) return spot;
+    constexpr float kFromAbove = 10000;
+    float ground = -kInfinity;
+    for (const RaycastHit& hit : world->RaycastAll(spot + Vec3(0, kFromAbove, 0), Vec3(0, -1, 0)))
+        if (hit.collider && !hit.collider->isTrigger) ground = hit.point.y;  // nearest first: the last is lowest
+    if (ground + kStarClearance > spot.y) spot.y = ground + kStarClearance;
+    return spot;
 }
 
 }  // namespace game

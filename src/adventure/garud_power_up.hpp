@@ -15,6 +15,13 @@ public:
 
     // Where a star goes for a player at `player`: 20 units along x and z, at height 5.
     static engine::Vec3 StarPosition(engine::Vec3 player) { return {player.x + 20, 5, player.z + 20}; }
+    // How far above the ground under it a star stands at least (its looks reach about
+    // as far), so that rising ground, a hill or the village's rim, does not bury it.
+    static constexpr float kStarClearance = 2;
+    // `spot`, lifted when the ground under it comes within kStarClearance of it. The
+    // ground is the lowest solid surface under the spot: a roof or a crown above it
+    // does not lift the star out of reach.
+    engine::Vec3 ClearOfTheGround(engine::Vec3 spot);
 
     // The process-wide count of pots broken while no flight was on.
     int ActivationScore() const;

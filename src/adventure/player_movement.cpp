@@ -144,6 +144,9 @@ void PlayerMovement::Lifting() {
     const Vec3 lift = body->transform().up() * (MoveSpeed * body->mass);
     if (const FixedButton* up = UpBtn.get(); up && up->Pressed && height < MaxHeight) body->AddForce(lift);
     if (const FixedButton* down = DownBtn.get(); down && down->Pressed && height > MinHeight) body->AddForce(-lift);
+    // The top of the band holds: a body that reaches it rising, climbing or coasting on
+    // after the button is let go, stops rising there instead of sailing on far above.
+    if (height >= MaxHeight && body->velocity.y > 0) body->velocity.y = 0;
 }
 
 void PlayerMovement::OnFootStep() {

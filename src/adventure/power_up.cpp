@@ -78,6 +78,9 @@ void PowerUp::OnPhysicsStep() {
         if (ThirdPersonCamera* cam = TppCam.get()) cam->states = CurrentState::Garud;
         Show(Ljoystick, false);
         timeOut_ = StartRoutine(PowerUpTimeMan(PowerUpTime));
+        // Until its first tick the countdown shows what that tick will: the flight's
+        // length, not a blank or the last flight's end.
+        if (StartTime > 1) SetTimerText(StartTime - 1);
         if (!Activated()) return;
     }
     // Every step schedules a burst; the cool-down in Bullets sets the rate.
@@ -133,8 +136,7 @@ engine::Routine PowerUp::GarudaTimer() {
     timeReduced_ = true;
     co_await Seconds(1);
     StartTime -= 1;
-    if (GameObject* ui = TimerUi.get())
-        if (Text* text = ui->GetComponent<Text>()) text->text = CountdownText(StartTime);
+    SetTimerText(StartTime);
     timeReduced_ = false;
 }
 
@@ -147,6 +149,11 @@ engine::Routine PowerUp::PowerUpTimeMan(int t) {
     timeReduced_ = false;
     ResetPowerUp();
     ResetAllPower();
+}
+
+void PowerUp::SetTimerText(float seconds) {
+    if (GameObject* ui = TimerUi.get())
+        if (Text* text = ui->GetComponent<Text>()) text->text = CountdownText(seconds);
 }
 
 void PowerUp::ShowTimer(bool shown) {

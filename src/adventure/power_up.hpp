@@ -68,6 +68,7 @@ private:
     void SetTimeReduced(bool on) { timeReduced_ = on; }
     void GarudaPowerup();
     void ShowTimer(bool shown);
+    void SetTimerText(float seconds);
     engine::RigidBody* PlayerBody() const;
     engine::Routine Bullets();
     engine::Routine GarudaTimer();

@@ -141,6 +141,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeightBand,
                                            BandCase{"BothButtonsCancel", 10, true, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FlightTest, TheClimbStopsAtTheTopOfTheBand) {
+    struct Case {
+        const char* name;
+        float heldFor;  // seconds on the climb button; then let go while rising
+    };
+    for (const Case& c : {Case{"held", 8}, Case{"let go below the top", 0.6f}}) {
+        SCOPED_TRACE(c.name);
+        Build();
+        p.up->Pressed = true;
+        Seconds(c.heldFor);
+        if (p.body->transform().position().y < m().MaxHeight) {
+            ASSERT_GT(p.rb->velocity.y, 1.0f) << "still rising";
+        }
+        p.up->Pressed = false;
+        Seconds(4);
+        const float y = p.body->transform().position().y;
+        EXPECT_NEAR(y, m().MaxHeight, 0.5f);
+        EXPECT_NEAR(p.rb->velocity.y, 0, 1e-3f);
+    }
+}
+
 TEST_F(FlightTest, BackOnFootTheFlightValuesAreKeptForTheNextFlight) {
     Build();
     right->Hold(Vec2(1, 0));

@@ -162,6 +162,44 @@ TEST_F(PowerUpTest, TheCountPlacesOneStarNearThePlayerWithThePrompt) {
     EXPECT_TRUE(prompt->activeSelf());
 }
 
+TEST_F(PowerUpTest, AStarStandsClearOfTheGroundUnderIt) {
+    struct Case {
+        const char* name;
+        float groundTop;    // where the ground rises to (a hill, the rim)
+        Vec3 centre, size;  // a box on it at the star's spot, (22, 5, 17); none when size is 0
+        bool trigger;
+        float height;
+    };
+    const float lifted = 6 + GarudPowerUp::kStarClearance;
+    const Case cases[] = {
+        {"flat ground leaves it at 5", 0, {}, {}, false, 5},
+        {"ground rising near it leaves it at 5", 3, {}, {}, false, 5},
+        {"ground rising to it lifts it clear", 6, {}, {}, false, lifted},
+        {"a house on the ground does not", 0, Vec3(22, 2.7f, 17), Vec3(4, 6, 4), false, 5},
+        {"nor a trigger", 0, Vec3(22, 5, 17), Vec3(10, 8, 10), true, 5},
+        {"nor a house on a hill", 6, Vec3(22, 8.7f, 17), Vec3(4, 6, 4), false, lifted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        scene().Find("Ground")->transform().SetPosition(Vec3(0, c.groundTop - 0.5f, 0));
+        if (c.size != Vec3(0.0f)) {
+            auto& collider = Object(scene(), "Box", c.centre).AddComponent<BoxCollider>();
+            collider.size = c.size;
+            collider.isTrigger = c.trigger;
+        }
+        p.body->transform().SetPosition(Vec3(2, c.groundTop + 1, -3));
+        Frames(1);
+        flags().activationScore = 3;
+        Frames(2);
+        ASSERT_EQ(Stars().size(), 1u);
+        const Vec3 at = Stars()[0]->transform().position();
+        EXPECT_NEAR(at.x, 22, 0.2f);
+        EXPECT_NEAR(at.y, c.height, 1e-3f);
+        EXPECT_NEAR(at.z, 17, 0.2f);
+    }
+}
+
 struct NoStarCase {
     const char* name;
     int count;
@@ -236,6 +274,25 @@ TEST_F(PowerUpTest, TakingTheStarStartsAFlightThatEndsOnTime) {
     EXPECT_EQ(power->PowerUpTime, 3) << "every later flight lasts MaxPowerUpTime";
     EXPECT_EQ(power->StartTime, 4);
     EXPECT_EQ(flags().activationScore, 0);
+}
+
+TEST_F(PowerUpTest, TheCountdownShowsTheFlightsLengthFromItsStart) {
+    Build();
+    countdown->text = "";
+    TakeAStar();
+    EXPECT_TRUE(countdown->enabled);
+    EXPECT_EQ(countdown->text, "00:05") << "not blank until the first tick";
+    Seconds(5.5f);
+    ExpectWalking();
+    ASSERT_NE(countdown->text, "00:03") << "the first flight ends on a lower number";
+    // The next flight lasts MaxPowerUpTime and shows it at once, not the last one's end.
+    Seconds(1);
+    TakeAStar();
+    EXPECT_EQ(countdown->text, "00:03");
+    Seconds(1.1f);
+    EXPECT_EQ(countdown->text, "00:03");
+    Seconds(1.05f);
+    EXPECT_EQ(countdown->text, "00:02");
 }
 
 TEST_F(PowerUpTest, BulletsLeaveAtASteadyRateAndBreakPots) {

@@ -125,6 +125,7 @@ POT_LAYER = 9
 CAMERA_MASK = ~((1 << IGNORE_RAYCAST_LAYER) | (1 << PLAYER_LAYER) | (1 << POT_LAYER))  # as a signed 32-bit value
 
 RIDE_PRICE = 30
+PLATE = [0.06, 0.12, 0.09, 0.82]  # the dark plate of counters and prompts over the view
 CLAY = [0.72, 0.38, 0.2, 1]
 BUTTER = [1.0, 0.93, 0.55, 1]
 
@@ -280,18 +281,28 @@ def garuda_mount():
 def settings_panel():
     white = (1, 1, 1, 1)
     dark = (0.25, 0.15, 0.05, 1)
-    return obj("Settings panel", [{"type": "Image", "color": [0.98, 0.92, 0.7, 0.97]}], [
+    # An opaque rounded card over a veil that dims the HUD and takes every pointer, so
+    # nothing under the open panel can be used.
+    veil = obj("Veil", [{"type": "Image", "color": [0.02, 0.05, 0.03, 0.55]}],
+               rect=rect((0.5, 0.5), (0.5, 0.5), size=(12000, 12000)))
+    card = obj("Card", [{"type": "Image", "color": [0.98, 0.92, 0.7, 1], "cornerRadius": 36, "shadowSize": 28}],
+               rect=rect((0, 0), (1, 1), size=(0, 0)))
+    return obj("Settings panel", [], [
+        veil,
+        card,
         label("Title", "Settings", 64, rect((0.5, 1), (0.5, 1), (0, -60), (600, 90)), color=dark),
         label("Look label", "Look speed", 40, rect((0, 1), (0, 1), (170, -170), (280, 60)), color=dark),
-        obj("Look slider", [{"type": "Image", "color": [0.55, 0.45, 0.3, 1]},
+        obj("Look slider", [{"type": "Image", "color": [0.55, 0.45, 0.3, 1], "cornerRadius": 20},
                             {"type": "Slider", "minValue": 1, "maxValue": 10, "value": 5,
                              "fillRect": ref("senFill"), "handleRect": ref("senHandle"),
                              "onValueChanged": [{"target": "controller", "component": "UIManager",
                                                  "call": "CamSensitivity"}]}], [
-            obj("Fill", [{"type": "Image", "color": [0.85, 0.35, 0.15, 1], "raycastTarget": False}],
+            obj("Fill", [{"type": "Image", "color": [0.85, 0.35, 0.15, 1], "raycastTarget": False,
+                          "cornerRadius": 20}],
                 rect=rect((0, 0), (0.5, 1), size=(0, 0)), id="senFill"),
-            obj("Handle", [{"type": "Image", "color": [0.3, 0.2, 0.1, 1], "raycastTarget": False}],
-                rect=rect((0.5, 0.5), (0.5, 0.5), size=(44, 70)), id="senHandle"),
+            obj("Handle", [{"type": "Image", "color": [0.3, 0.2, 0.1, 1], "raycastTarget": False,
+                            "cornerRadius": 35, "shadowSize": 10}],
+                rect=rect((0.5, 0.5), (0.5, 0.5), size=(70, 70)), id="senHandle"),
         ], rect=rect((0, 1), (0, 1), (560, -170), (440, 40)), id="senSlider"),
         label("Look value", "50", 44, rect((0, 1), (0, 1), (850, -170), (100, 60)), color=dark, id="senValue"),
         label("Steer label", "Fly with", 40, rect((0, 1), (0, 1), (170, -280), (280, 60)), color=dark),
@@ -308,12 +319,12 @@ def settings_panel():
         button("Sound off", "soundOffButton", "Off", rect((0, 1), (0, 1), (700, -390), (220, 90)),
                [0.6, 0.25, 0.2, 1], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "UIManager", "call": "SoundOff"}]}]),
-        obj("Sound on icon", [{"type": "Image", "color": [0.2, 0.7, 0.3, 1]}],
+        obj("Sound on icon", [{"type": "Image", "color": [0.15, 0.45, 0.22, 1], "cornerRadius": 35}],
             [label("Label", "Sound on", 30, rect((0, 0), (1, 1), size=(0, 0)), color=white)],
-            rect=rect((0, 1), (0, 1), (900, -390), (150, 70)), id="soundOnIcon"),
-        obj("Sound off icon", [{"type": "Image", "color": [0.7, 0.25, 0.2, 1]}],
+            rect=rect((0, 1), (0, 1), (920, -390), (180, 70)), id="soundOnIcon"),
+        obj("Sound off icon", [{"type": "Image", "color": [0.6, 0.2, 0.15, 1], "cornerRadius": 35}],
             [label("Label", "Muted", 30, rect((0, 0), (1, 1), size=(0, 0)), color=white)],
-            rect=rect((0, 1), (0, 1), (900, -390), (150, 70)), id="soundOffIcon", active=False),
+            rect=rect((0, 1), (0, 1), (920, -390), (180, 70)), id="soundOffIcon", active=False),
         button("Close", "closeSettings", "Close", rect((0.5, 0), (0.5, 0), (0, 70), (260, 90)),
                [0.85, 0.35, 0.15, 1], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "UIManager", "call": "CloseSettings"}]}]),
@@ -340,7 +351,11 @@ def hud():
         {"type": "FloatingJoystick", "background": ref("stickBase"), "handle": ref("handle"), "deadZone": 0.1},
         {"type": "JoystickMan"},
     ], [move_hint, stick_layer], rect=rect((0, 0), (0.45, 1), size=(0, 0)), id="moveArea")
-    touch = obj("Touch field", [{"type": "Image", "color": clear}, {"type": "FixedTouchField"}],
+    # The jump button stands on the camera's touch field, which a flight puts away:
+    # there is no jumping in the air, so the button goes with it.
+    jump = button("Jump", "jump", "Jump", rect((1, 0), (1, 0), (-420, 120), (180, 180)), [0.2, 0.6, 0.3, 0.9],
+                  [{"type": "FixedButton"}])
+    touch = obj("Touch field", [{"type": "Image", "color": clear}, {"type": "FixedTouchField"}], [jump],
                 rect=rect((0.45, 0), (1, 1), size=(0, 0)), id="touchField")
     # The flight stick takes the camera field's place in flight; its base stays put.
     flight_stick = obj("Flight stick", [
@@ -352,7 +367,8 @@ def hud():
              label("Label", "Fly", 36, rect((0.5, 0), (0.5, 0), (0, -30), (200, 50)))],
             rect=rect((0, 0), (0, 0), (250, 440), (240, 240)), id="flightBase")],
         rect=rect((0.55, 0), (1, 0.75), size=(0, 0)), id="flightStick", active=False)
-    counts = obj("Counts", [{"type": "Image", "color": [0, 0, 0, 0.35]}], [
+    counts = obj("Counts", [{"type": "Image", "color": list(PLATE), "raycastTarget": False, "cornerRadius": 40,
+                             "shadowSize": 14}], [
         label("Pots label", "Pots", 40, rect((0, 0), (0, 1), (90, 0), (170, 0))),
         label("Collected", "0", 52, rect((0, 0), (0, 1), (210, 0), (90, 0)), color=BUTTER, id="collected"),
         label("Of", "of", 36, rect((0, 0), (0, 1), (280, 0), (60, 0))),
@@ -367,19 +383,22 @@ def hud():
         touch,
         flight_stick,
         counts,
-        obj("Cross", [{"type": "Image", "color": [1, 1, 1, 0.7], "raycastTarget": False}],
-            rect=rect((0.5, 0.5), (0.5, 0.5), size=(18, 18)), id="cross"),
+        obj("Cross", [{"type": "Image", "color": list(PLATE), "raycastTarget": False, "cornerRadius": 15}],
+            [obj("Dot", [{"type": "Image", "color": [1, 1, 1, 0.95], "raycastTarget": False, "cornerRadius": 8}],
+                 rect=rect((0.5, 0.5), (0.5, 0.5), size=(16, 16)))],
+            rect=rect((0.5, 0.5), (0.5, 0.5), size=(30, 30)), id="cross"),
         label("Countdown", "", 60, rect((0.5, 1), (0.5, 1), (0, -150), (300, 80)), color=BUTTER,
               id="countdown", enabled_text=False),
-        label("PickUpText", "A Garuda star! Walk into it to fly", 44,
-              rect((0.5, 1), (0.5, 1), (0, -230), (900, 70)), id="pickUpText", active=False),
+        obj("PickUpText", [{"type": "Image", "color": list(PLATE), "raycastTarget": False, "cornerRadius": 40,
+                             "shadowSize": 14},
+                            {"type": "Text", "text": "A Garuda star! Walk into it to fly", "fontSize": 44,
+                             "color": [1, 1, 1, 1], "alignment": "MiddleCenter", "fontStyle": "Bold"}],
+            rect=rect((0.5, 1), (0.5, 1), (0, -250), (900, 90)), id="pickUpText", active=False),
         button("Back", "back", "Back", rect((0, 1), (0, 1), (120, -60), (200, 90)), [0.2, 0.2, 0.25, 0.8],
                [{"type": "Button"}]),
         button("Throw", "throw", "Throw", rect((1, 0), (1, 0), (-170, 170), (220, 220)), [0.85, 0.35, 0.15, 0.9],
                [{"type": "Button", "onClick": [{"target": "player", "component": "StoneThrow",
                                                  "call": "CreateBall"}]}]),
-        button("Jump", "jump", "Jump", rect((1, 0), (1, 0), (-420, 120), (180, 180)), [0.2, 0.6, 0.3, 0.9],
-               [{"type": "FixedButton"}]),
         button("Settings", "settingsButton", "Settings", rect((0, 1), (0, 1), (350, -60), (220, 90)),
                [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "UIManager", "call": "OpenSettingPanel"}]}]),
@@ -404,7 +423,7 @@ def win_canvas():
     return obj("Win canvas", [{"type": "Canvas", "sortingOrder": 5, "referenceResolution": [1920, 1080],
                                "matchWidthOrHeight": 1}], [
         obj("Shade", [{"type": "Image", "color": [0, 0, 0, 0.55]}], rect=rect((0, 0), (1, 1), size=(0, 0))),
-        obj("Panel", [{"type": "Image", "color": [0.98, 0.9, 0.6, 1]}], [
+        obj("Panel", [{"type": "Image", "color": [0.98, 0.9, 0.6, 1], "cornerRadius": 36, "shadowSize": 28}], [
             label("Title", "Well done!", 96, rect((0.5, 1), (0.5, 1), (0, -110), (800, 140)),
                   color=(0.45, 0.2, 0.05, 1)),
             label("Message", "You broke enough butter pots.", 48, rect((0.5, 0.5), (0.5, 0.5), (0, 10), (820, 90)),

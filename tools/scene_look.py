@@ -303,15 +303,29 @@ def style_meshes(obj, names):
 
 
 def round_stick(obj):
-    """On-screen sticks are round: the base and its handle."""
-    if not (comp(obj, "FixedJoystick") or comp(obj, "FloatingJoystick")):
+    """On-screen sticks are round: the base and its handle, wherever they sit under the
+    stick, and the handle stands out from the base with a shadow."""
+    stick = comp(obj, "FixedJoystick") or comp(obj, "FloatingJoystick")
+    if not stick:
         return
-    for o in [obj] + obj.get("children", []):
+    parts = {}
+    for key in ("background", "handle"):
+        r = stick.get(key)
+        if isinstance(r, dict) and r.get("ref"):
+            parts[r["ref"]] = key
+
+    def visit(o):
         img = comp(o, "Image")
-        if img and not img.get("sprite") and rect(o) is not None:
+        round_it = o is obj or o.get("id") in parts or o in obj.get("children", [])
+        if round_it and img and not img.get("sprite") and rect(o) is not None:
             w, h = size_of(rect(o))
             if w > 0 and h > 0:
                 img.setdefault("cornerRadius", min(w, h) / 2)
+                if parts.get(o.get("id")) == "handle":
+                    img.setdefault("shadowSize", 10)
+        for child in o.get("children", []):
+            visit(child)
+    visit(obj)
 
 
 def walk(obj, chain, in_canvas):

@@ -95,6 +95,7 @@ void ExpectOnFoot(const json& dump) {
     EXPECT_FALSE(Of(dump, "HUD/Countdown", "Text")["enabled"].get<bool>());
     EXPECT_TRUE(GameRun::Shown(dump, "HUD/Move area"));
     EXPECT_TRUE(GameRun::Shown(dump, "HUD/Touch field"));
+    EXPECT_TRUE(GameRun::Shown(dump, "HUD/Touch field/Jump"));
     EXPECT_FALSE(GameRun::Shown(dump, "HUD/Flight stick"));
     EXPECT_FALSE(GameRun::Shown(dump, "HUD/Up"));
     EXPECT_FALSE(GameRun::Shown(dump, "HUD/Down"));
@@ -166,6 +167,7 @@ TEST_F(AdventureFlightRun, ThreePotsPlaceAStarThatStartsAFlight) {
     EXPECT_TRUE(GameRun::Shown(flying, "HUD/Down"));
     EXPECT_FALSE(GameRun::Shown(flying, "HUD/Move area"));
     EXPECT_FALSE(GameRun::Shown(flying, "HUD/Touch field"));
+    EXPECT_FALSE(GameRun::Shown(flying, "HUD/Touch field/Jump")) << "no jumping in the air";
     EXPECT_TRUE(Of(flying, "HUD/Countdown", "Text")["enabled"].get<bool>());
     EXPECT_EQ(TextOf(flying, "HUD/Countdown"), "00:20");
 }
@@ -315,6 +317,40 @@ TEST_F(AdventureFlightRun, TheSettingsHoldAfterLeavingAndComingBack) {
          at = out.find("Started playing the level Adventure\n", at + 1))
         ++starts;
     EXPECT_EQ(starts, 2u) << "once per opening";
+}
+
+// adventure_hud.txt: the HUD under the open settings panel, and the first moments and
+// the climb of a flight.
+TEST(AdventureHud, ThePanelTakesTheHudsTapsAndTheFlightShowsItsTimeAndKeepsItsCeiling) {
+    GameRun run("adventure-hud");
+    const sprout_test::Outcome& r = run.Play("HomeScreen", "adventure_hud.txt", {"--seed", "7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(Contains(r.err, "error:")) << r.err;
+    const std::vector<json>& dumps = run.dumps();
+    ASSERT_GE(dumps.size(), 16u);
+
+    // A tap where Restart lies, with the panel open over it, restarts nothing.
+    const json &broken = dumps[0], &tapped = dumps[1];
+    ASSERT_GE(Counter(broken)["CollectedPots"].get<int>(), 3);
+    EXPECT_TRUE(GameRun::Shown(tapped, "HUD/Settings panel"));
+    EXPECT_GE(Counter(tapped)["CollectedPots"], Counter(broken)["CollectedPots"]);
+
+    // From its first quarter second on, the flight's countdown shows its length.
+    std::size_t first = 2;
+    while (first < dumps.size() && !Flight(dumps[first])["Activated"].get<bool>()) ++first;
+    ASSERT_LT(first, dumps.size() - 2) << "the flight starts";
+    ASSERT_GT(first, 2u) << "a dump on foot comes first, so the first one in flight is early";
+    EXPECT_TRUE(Of(dumps[first], "HUD/Countdown", "Text")["enabled"].get<bool>());
+    EXPECT_EQ(TextOf(dumps[first], "HUD/Countdown"), "00:20");
+    EXPECT_FALSE(GameRun::Shown(dumps[first], "HUD/Touch field/Jump"));
+
+    // Up held for six seconds climbs to MaxHeight and stops there, after the button too.
+    const double top = Movement(dumps[first])["MaxHeight"].get<double>();
+    for (std::size_t i : {dumps.size() - 3, dumps.size() - 2}) {
+        EXPECT_EQ(Movement(dumps[i])["Movements"], "Garuda");
+        EXPECT_GT(PositionOf(dumps[i], "Player").y, top - 1);
+        EXPECT_LT(PositionOf(dumps[i], "Player").y, top + 0.5);
+    }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ const scriptStarts = {
 };
 const mathDiverges = new Set([
   "scene VizMarket", "adventure_pots.txt", "adventure_screenshot.txt", "adventure_flight.txt",
-  "adventure_flight_screenshot.txt", "viz_market_keys.txt",
+  "adventure_flight_screenshot.txt", "adventure_hud.txt", "viz_market_keys.txt",
   "viz_range_screenshot_letters.txt", "viz_treasure_level1.txt",
 ]);
 // Settings a script's test stores before it plays.

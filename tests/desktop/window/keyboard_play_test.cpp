@@ -119,10 +119,10 @@ TEST_F(InputKeyboardPlayTest, SpaceHoldsJumpAndFThrows) {
     const float standing = player_->transform().position().y;
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
     Steps(2);
-    EXPECT_TRUE(On<game::FixedButton>("HUD/Jump").Pressed);
+    EXPECT_TRUE(On<game::FixedButton>("HUD/Touch field/Jump").Pressed);
     PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
     Steps(10);
-    EXPECT_FALSE(On<game::FixedButton>("HUD/Jump").Pressed);
+    EXPECT_FALSE(On<game::FixedButton>("HUD/Touch field/Jump").Pressed);
     EXPECT_GT(player_->transform().position().y, standing + 0.5f);
     Steps(90);
 

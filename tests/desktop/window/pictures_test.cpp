@@ -52,6 +52,9 @@ const std::vector<Picture>& Pictures() {
         {"screenshot-market-scales.png", "VizMarket", "picture_market_scales.txt", 0, {}},
         {"screenshot-temple.png", "VizTemple", "", 90, {}},
         {"screenshot-adventure-village.png", "Adventure", "adventure_screenshot.txt", 0, {}},
+        // The flight's script turns the camera by pixels of the screen it was written on.
+        {"screenshot-adventure-flight.png", "HomeScreen", "adventure_flight_screenshot.txt", 0,
+         {"--screen", "1920x1080"}},
     };
     return pictures;
 }

@@ -9,7 +9,7 @@ set(SPROUT_WEB_PREFIX "" CACHE PATH "SDL2, SDL2_mixer, Bullet and headers built 
 if(NOT SPROUT_WEB_PREFIX)
   message(FATAL_ERROR "the web build needs -DSPROUT_WEB_PREFIX=DIR (tools/web.sh builds it)")
 endif()
-set(SPROUT_FONT_FILES "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+set(SPROUT_FONT_FILES "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf;/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf"
     CACHE STRING "The fonts the renderer reads, shipped in the page's data at the same paths")
 
 # Coroutines resume each other by tail calls (Chrome 112, Firefox 121, Safari 18.2);

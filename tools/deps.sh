@@ -7,6 +7,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libbullet-dev libcli11-dev libfmt-dev
   libcurl4-openssl-dev libstb-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev fonts-dejavu-core
+  libfreetype-dev libharfbuzz-dev fonts-noto-color-emoji fonts-font-awesome fonts-lohit-deva
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev

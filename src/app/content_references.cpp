@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scenefile/content_files.hpp"
+#include "platform/scenefile/picture_name.hpp"
 #include "platform/scenefile/type_registry.hpp"
 
 namespace app {
@@ -128,7 +129,7 @@ private:
     void Asset(const json& value, const std::string& at) {
         if (!value.is_string()) return;
         const std::string path = value.get<std::string>();
-        if (path.empty()) return;
+        if (path.empty() || engine::IsPictureName(path)) return;  // drawn from a font; the loader checks the name
         const std::string why = files_.FileProblem(path);
         if (why.empty()) return;
         problems_.push_back({file_, at,

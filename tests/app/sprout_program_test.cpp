@@ -188,6 +188,15 @@ TEST_F(SproutProgramTest, CheckListsEveryProblem) {
     EXPECT_THAT(r.err, HasSubstr("problem"));
 }
 
+TEST_F(SproutProgramTest, CheckNamesAnUnknownPictureAtItsField) {
+    Outcome r = Sprout({"--check", "--content", Fixture("pictures")});
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_THAT(Lines(r.out),
+                ElementsAre(HasSubstr("Pictures.scene.json:/objects/0/children/2/components/0/sprite: unknown emoji 'aple'"),
+                            HasSubstr("Pictures.scene.json:/objects/0/children/3/components/0/sprite: unknown icon 'house'")))
+        << r.out;
+}
+
 // Limits the wrong way round once made the options screen's slider set itself forever.
 TEST_F(SproutProgramTest, ASliderWithReversedLimitsIsRefusedBeforeItRuns) {
     const std::string problem = "Slider on 'Canvas/Sensitivity': minValue 10 is above maxValue 0.1";

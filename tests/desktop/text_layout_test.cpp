@@ -112,5 +112,44 @@ TEST(TextLayoutTest, KerningMovesTheNextLetter) {
     EXPECT_FLOAT_EQ(b.glyphs[1].origin.x, 4);
 }
 
+// A font that shapes: "fi" becomes one ligature glyph, 0.8 em wide, standing for both
+// characters; every other character is its own 0.5 em glyph.
+class LigatureMetrics : public FontMetrics {
+public:
+    FontLineMetrics Line(bool, float px) override { return {0.9f * px, -0.3f * px, 0}; }
+    std::vector<ShapedGlyph> Shape(std::u32string_view text, bool, float px) override {
+        std::vector<ShapedGlyph> out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto cluster = static_cast<std::uint32_t>(i);
+            if (text.substr(i, 2) == U"fi") {
+                out.push_back({0xFB01, cluster, 0.8f * px, {0, 0}});
+                ++i;
+            } else {
+                out.push_back({static_cast<std::uint32_t>(text[i]), cluster, 0.5f * px, {0, 0.1f * px}});
+            }
+        }
+        return out;
+    }
+};
+
+TEST(TextLayoutTest, ShapedClustersStayWholeAndPlaceTheirGlyphs) {
+    LigatureMetrics metrics;
+    TextLayoutStyle style;
+    style.box = UiRect{{0, 0}, {15, 100}};
+    style.fontPx = 10;
+    // "aa" fills 10 of 15; the ligature (8 wide) goes down whole, not split between f and i.
+    TextBlock b = LayOutText(ParseRichText("aafi", false), style, metrics);
+    ASSERT_EQ(b.glyphs.size(), 3u);
+    EXPECT_EQ(b.lines, 2);
+    EXPECT_EQ(b.glyphs[2].glyph, 0xFB01u);
+    EXPECT_EQ(b.glyphs[2].code, U'f');
+    EXPECT_FLOAT_EQ(b.glyphs[2].origin.x, 0);
+    EXPECT_FLOAT_EQ(b.glyphs[2].origin.y, 91 - 12);
+    // A glyph's own offset moves it from the pen; the pen moves by the advances.
+    EXPECT_FLOAT_EQ(b.glyphs[1].origin.x, 5);
+    EXPECT_FLOAT_EQ(b.glyphs[1].origin.y, 91 + 1);
+    EXPECT_FLOAT_EQ(b.width, 10);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The layers as the build means them: a folder includes only its own headers and those of
-// the folders its library links; backend headers (Bullet, SDL, OpenGL, curl, stb)
+// the folders its library links; backend headers (Bullet, SDL, OpenGL, curl, stb, FreeType,
+// HarfBuzz)
 // appear only in the .cpp files of the folders that wrap them.
 
 #include <gtest/gtest.h>
@@ -62,6 +63,8 @@ const std::vector<Backend>& Backends() {
         {"OpenGL", std::regex(R"(^(GL/|epoxy/))"), {"platform/render", "platform/desktop"}},
         {"curl", std::regex(R"(^curl/)"), {"platform/net"}},
         {"stb", std::regex(R"(^stb/)"), {"platform/render", "platform/desktop", "platform/web"}},
+        {"FreeType", std::regex(R"(^(ft2build\.h|freetype/))"), {"platform/render"}},
+        {"HarfBuzz", std::regex(R"(^hb(-\w+)?\.h$)"), {"platform/render"}},
     };
     return backends;
 }

@@ -19,7 +19,7 @@ struct AtlasGlyph {
     int offsetX = 0, offsetY = 0;
 };
 
-// Rendered glyphs of any face, code point and whole pixel size, packed on shelves into
+// Rendered glyphs of any face, glyph number and whole pixel size, packed on shelves into
 // one single-channel texture as they are first asked for. When the texture is full,
 // Find gives null; the caller draws what it has, then Clears and asks again.
 // Needs a current OpenGL context for its whole life.
@@ -28,7 +28,7 @@ public:
     explicit GlyphAtlas(int size = 2048);
 
     // Null only when the glyph does not fit any more.
-    const AtlasGlyph* Find(const FontFace& face, char32_t code, int px);
+    const AtlasGlyph* Find(const FontFace& face, std::uint32_t glyph, int px);
     void Clear();
     GpuTexture& texture() { return texture_; }
     std::size_t glyphCount() const { return glyphs_.size(); }
@@ -36,14 +36,14 @@ public:
 private:
     struct Key {
         const FontFace* face;
-        char32_t code;
+        std::uint32_t glyph;
         int px;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
             return std::hash<const void*>()(k.face) ^
-                   (std::hash<std::uint64_t>()((std::uint64_t(k.code) << 16) ^ k.px) * 31);
+                   (std::hash<std::uint64_t>()((std::uint64_t(k.glyph) << 16) ^ k.px) * 31);
         }
     };
 

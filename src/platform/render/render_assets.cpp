@@ -4,6 +4,7 @@
 #include "platform/media/content_folder.hpp"
 #include "platform/mesh/gltf_loader.hpp"
 #include "platform/render/image_data.hpp"
+#include "platform/scenefile/picture_name.hpp"
 
 namespace engine {
 
@@ -75,6 +76,10 @@ const GpuTexture* RenderAssets::Texture(Engine& engine, const AssetPath& path) {
     if (path.path.empty()) return nullptr;
     if (auto it = textures_.find(path.path); it != textures_.end()) return it->second.get();
     auto& slot = textures_[path.path];
+    if (IsPictureName(path.path)) {
+        if (auto image = pictures_.Draw(path.path, engine.log())) slot = std::make_unique<GpuTexture>(*image);
+        return slot.get();
+    }
     std::filesystem::path file;
     if (!Resolve(engine, path.path, file)) return nullptr;
     std::string error;

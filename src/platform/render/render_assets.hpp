@@ -9,6 +9,7 @@
 #include "platform/render/font_face.hpp"
 #include "platform/render/gpu_mesh.hpp"
 #include "platform/render/gpu_texture.hpp"
+#include "platform/render/picture_fonts.hpp"
 
 namespace engine {
 
@@ -28,7 +29,8 @@ public:
 
     // Null for no mesh, or one that cannot be loaded.
     const GpuMesh* Mesh(Engine& engine, const MeshSource& source);
-    // Null for an empty path, or a picture that cannot be loaded.
+    // Null for an empty path, or a picture that cannot be loaded. "emoji:NAME" and
+    // "icon:NAME" are drawn from their fonts (PictureFonts).
     const GpuTexture* Texture(Engine& engine, const AssetPath& path);
     // A font under the content folder, or the default one for an empty path (bold picks
     // the default's bold cut). A font that cannot be loaded falls back to the default;
@@ -45,6 +47,7 @@ private:
     std::map<std::string, std::unique_ptr<GpuTexture>> textures_;  // null: failed
     std::map<std::string, std::unique_ptr<FontFace>> fonts_;       // null: failed
     std::set<std::string> reported_;
+    PictureFonts pictures_;
 };
 
 }  // namespace engine

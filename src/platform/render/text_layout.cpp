@@ -12,7 +12,9 @@ struct StyledChar {
     bool italic;
     float px;
     Color color;
-    float advance = 0;  // including the kerning with the next character
+    float advance = 0;          // of all the glyphs of its cluster, kerning included
+    bool continuation = false;  // inside a cluster another character starts
+    std::vector<ShapedGlyph> glyphs;  // its cluster's, on its first character
 };
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
@@ -28,23 +30,49 @@ int VerticalPart(TextAnchor a) { return static_cast<int>(a) / 3; }    // 0 upper
 
 }  // namespace
 
+std::vector<ShapedGlyph> FontMetrics::Shape(std::u32string_view text, bool bold, float px) {
+    std::vector<ShapedGlyph> glyphs;
+    glyphs.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        float advance = Advance(text[i], bold, px);
+        if (i + 1 < text.size()) advance += Kerning(text[i], text[i + 1], bold, px);
+        glyphs.push_back({static_cast<std::uint32_t>(text[i]), static_cast<std::uint32_t>(i), advance, {0, 0}});
+    }
+    return glyphs;
+}
+
 TextBlock LayOutText(const std::vector<TextRun>& runs, const TextLayoutStyle& style, FontMetrics& metrics) {
     std::vector<StyledChar> chars;
     for (const TextRun& run : runs) {
         for (char32_t c : run.text) {
             if (c == U'\r') continue;
-            chars.push_back({c, style.bold || run.bold, style.italic || run.italic, run.size.value_or(style.fontPx),
-                             run.color.value_or(style.color)});
+            StyledChar styled{c, style.bold || run.bold, style.italic || run.italic, run.size.value_or(style.fontPx),
+                              run.color.value_or(style.color), 0, false, {}};
+            chars.push_back(std::move(styled));
         }
     }
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        StyledChar& c = chars[i];
-        if (c.code == U'\n') continue;
-        c.advance = metrics.Advance(c.code, c.bold, c.px);
-        if (i + 1 < chars.size() && chars[i + 1].bold == c.bold && chars[i + 1].px == c.px)
-            c.advance += metrics.Kerning(c.code, chars[i + 1].code, c.bold, c.px);
+    // Shape each stretch of one face and size between line breaks.
+    for (std::size_t begin = 0; begin < chars.size();) {
+        if (chars[begin].code == U'\n') {
+            ++begin;
+            continue;
+        }
+        std::size_t end = begin + 1;
+        while (end < chars.size() && chars[end].code != U'\n' && chars[end].bold == chars[begin].bold &&
+               chars[end].px == chars[begin].px)
+            ++end;
+        std::u32string text;
+        for (std::size_t k = begin; k < end; ++k) text += chars[k].code;
+        for (std::size_t k = begin; k < end; ++k) chars[k].continuation = true;
+        for (const ShapedGlyph& g : metrics.Shape(text, chars[begin].bold, chars[begin].px)) {
+            const std::size_t at = begin + std::min<std::size_t>(g.cluster, end - begin - 1);
+            chars[at].advance += g.advance;
+            chars[at].continuation = false;
+            chars[at].glyphs.push_back(g);
+        }
+        chars[begin].continuation = false;
+        begin = end;
     }
-
     const float maxWidth = style.box.width();
     std::vector<Line> lines;
     Line line;
@@ -71,7 +99,8 @@ TextBlock LayOutText(const std::vector<TextRun>& runs, const TextLayoutStyle& st
             finish(i + 1);
             continue;
         }
-        if (style.wrap && !IsSpace(c.code) && i > line.begin && lineWidth + c.advance > maxWidth + 0.01f) {
+        if (style.wrap && !IsSpace(c.code) && !c.continuation && i > line.begin &&
+            lineWidth + c.advance > maxWidth + 0.01f) {
             std::size_t cut = breakAt > line.begin ? breakAt : i;
             finish(cut);
             lineWidth = 0;
@@ -113,7 +142,13 @@ TextBlock LayOutText(const std::vector<TextRun>& runs, const TextLayoutStyle& st
         for (std::size_t k = l.begin; k < l.end; ++k) {
             const StyledChar& c = chars[k];
             if (c.code == U'\n') continue;
-            if (!IsSpace(c.code)) block.glyphs.push_back({c.code, c.bold, c.italic, c.px, {x, baseline}, c.color});
+            float pen = x;
+            for (const ShapedGlyph& g : c.glyphs) {
+                if (!IsSpace(c.code))
+                    block.glyphs.push_back(
+                        {c.code, g.glyph, c.bold, c.italic, c.px, {pen + g.offset.x, baseline + g.offset.y}, c.color});
+                pen += g.advance;
+            }
             x += c.advance;
         }
         y -= height;

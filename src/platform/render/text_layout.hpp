@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -17,13 +19,26 @@ struct FontLineMetrics {
     float lineGap = 0;
 };
 
-// What layout needs to know of a font.
+// One glyph of shaped text: the font's glyph number, the index of the first character
+// it stands for (its cluster), how far it moves the pen, and where it sits from the pen
+// (x right, y up).
+struct ShapedGlyph {
+    std::uint32_t glyph = 0;
+    std::uint32_t cluster = 0;
+    float advance = 0;
+    Vec2 offset{0, 0};
+};
+
+// What layout needs to know of a font. A font that shapes overrides Shape; one that
+// does not gives each character's advance and the kerning of pairs, and its glyph
+// numbers are the code points.
 class FontMetrics {
 public:
     virtual ~FontMetrics() = default;
     virtual FontLineMetrics Line(bool bold, float px) = 0;
-    virtual float Advance(char32_t c, bool bold, float px) = 0;
-    virtual float Kerning(char32_t a, char32_t b, bool bold, float px) = 0;
+    virtual float Advance(char32_t, bool, float) { return 0; }
+    virtual float Kerning(char32_t, char32_t, bool, float) { return 0; }
+    virtual std::vector<ShapedGlyph> Shape(std::u32string_view text, bool bold, float px);
 };
 
 struct TextLayoutStyle {
@@ -39,7 +54,8 @@ struct TextLayoutStyle {
 
 // One glyph placed: its pen position on the baseline, in the box's space.
 struct LaidGlyph {
-    char32_t code = 0;
+    char32_t code = 0;         // the first character of its cluster
+    std::uint32_t glyph = 0;  // the font's glyph number
     bool bold = false;
     bool italic = false;
     float px = 0;

@@ -29,8 +29,9 @@ class FacePair : public FontMetrics {
 public:
     FacePair(const FontFace& regular, const FontFace& bold) : regular_(regular), bold_(bold) {}
     FontLineMetrics Line(bool bold, float px) override { return Face(bold).Line(px); }
-    float Advance(char32_t c, bool bold, float px) override { return Face(bold).Advance(c, px); }
-    float Kerning(char32_t a, char32_t b, bool bold, float px) override { return Face(bold).Kerning(a, b, px); }
+    std::vector<ShapedGlyph> Shape(std::u32string_view text, bool bold, float px) override {
+        return Face(bold).Shape(text, px);
+    }
     const FontFace& Face(bool bold) const { return bold ? bold_ : regular_; }
 
 private:
@@ -298,7 +299,7 @@ void UiPainter::DrawText(Frame& f, const Text& text, const Mat4& m, const UiRect
         found.clear();
         for (const LaidGlyph& g : block.glyphs) {
             const int px = std::max(1, static_cast<int>(std::lround(g.px)));
-            const AtlasGlyph* a = atlas_->Find(faces.Face(g.bold), g.code, px);
+            const AtlasGlyph* a = atlas_->Find(faces.Face(g.bold), g.glyph, px);
             if (!a) return false;
             found.push_back(a);
         }

@@ -10,6 +10,7 @@
 #include "platform/scenefile/asset_path.hpp"
 #include "platform/scenefile/content_files.hpp"
 #include "platform/scenefile/json_location.hpp"
+#include "platform/scenefile/picture_name.hpp"
 #include "platform/scenefile/spelling.hpp"
 #include "platform/scenefile/strict_json.hpp"
 #include "platform/scenefile/type_registry.hpp"
@@ -259,6 +260,12 @@ public:
     }
 
     bool CheckAssetPath(const std::string& path, FieldError& e) override {
+        if (IsPictureName(path)) {
+            std::string unknown;
+            if (ParsePictureName(path, unknown)) return true;
+            e.message = unknown;
+            return false;
+        }
         std::string why = AssetPathProblem(path);
         if (why.empty()) return true;
         e.message = "unsafe asset path " + Quoted(path) + ": " + why;

@@ -203,6 +203,38 @@ TEST_F(WindowDrawingTest, TextTakesItsAlignmentColourTagsAndBoldness) {
     EXPECT_GT(c + d, a + b);
 }
 
+TEST_F(WindowDrawingTest, NamedPicturesDrawEmojiInColourAndIconsInTheirTint) {
+    GameObject& canvas = AddCanvas();
+    GameObject& left = AddRect(canvas, "Apple");
+    left.rect->anchorMax = Vec2(0.5f, 1);
+    auto& apple = left.AddComponent<engine::Image>();
+    apple.sprite.path = "emoji:apple";
+    apple.preserveAspect = true;
+    GameObject& right = AddRect(canvas, "Home");
+    right.rect->anchorMin = Vec2(0.5f, 0);
+    auto& home = right.AddComponent<engine::Image>();
+    home.sprite.path = "icon:home";
+    home.color = Color{0, 1, 0, 1};
+    home.preserveAspect = true;
+    engine::ImageData image = Draw();
+    int red = 0, green = 0, other = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb p = At(image, Vec2(x, y));
+            if (x < image.width / 2) red += p.r > p.g + 60 && p.r > p.b + 60;
+            else if (p.g > 200 && p.r < 40 && p.b < 40) ++green;
+            else other += p.r > 40 || p.b > 40;
+        }
+    const int half = image.width / 2 * image.height;
+    EXPECT_GT(red, half / 10) << "the apple is red";
+    // The house's shape in green, not its square: black round it, and nothing of another colour.
+    EXPECT_GT(green, half / 10);
+    EXPECT_LT(green, half * 8 / 10);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(engine_->log().Lines(engine::LogLevel::Error).empty());
+    EXPECT_TRUE(engine_->log().Lines(engine::LogLevel::Warning).empty());
+}
+
 TEST_F(WindowDrawingTest, NoMainCameraStillDrawsTheCanvas) {
     GameObject& canvas = AddCanvas();
     AddRect(canvas, "Panel").AddComponent<engine::Image>().color = Color{0, 1, 0, 1};

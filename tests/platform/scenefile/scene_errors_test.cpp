@@ -171,6 +171,16 @@ std::vector<BadCase> BadCases() {
          "may not use '..'"},
         {"empty asset path", WithProbe(R"("sound": "")"), kField + "sound", "may not be empty (use null for none)"},
         {"asset path not a string", WithProbe(R"("sound": 5)"), kField + "sound", "expected a string"},
+        {"unknown emoji", WithProbe(R"("sound": "emoji:aple")"), kField + "sound",
+         "unknown emoji 'aple' (use a short name such as 'apple', or a code point such as 'U+1F34E')"},
+        {"emoji code point in ASCII", WithProbe(R"("sound": "emoji:U+41")"), kField + "sound", "unknown emoji 'U+41'"},
+        {"emoji code point that is a surrogate", WithProbe(R"("sound": "emoji:U+D83C")"), kField + "sound",
+         "unknown emoji 'U+D83C'"},
+        {"emoji without a name", WithProbe(R"("sound": "emoji:")"), kField + "sound", "unknown emoji ''"},
+        {"unknown icon", WithProbe(R"("sound": "icon:hom")"), kField + "sound",
+         "unknown icon 'hom' (known icons: home, back, forward, settings, sound_on, sound_off, replay, jump, hint"},
+        {"picture prefix in another case", WithProbe(R"("sound": "Emoji:apple")"), kField + "sound",
+         "may not contain ':'"},
 
         // Action lists.
         {"action list not an array", WithProbe(R"("onEvent": {"target": "a"})"), kField + "onEvent",

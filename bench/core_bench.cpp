@@ -54,7 +54,9 @@ void BM_FrameOfComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOfComponents)->Arg(1000)->Arg(kObjects)->Unit(benchmark::kMicrosecond);
 
-// The baseline: one virtual call per object, objects allocated back to back.
+// The baseline: one virtual call per object, objects allocated back to back. The
+// compiler sees every class behind Steppable here, so it turns the call into the
+// increment itself: the loop is the cost of touching each object, with no call at all.
 void VirtualCallLoop(benchmark::State& state, std::size_t gap) {
     std::vector<std::unique_ptr<Steppable>> objects;
     std::vector<std::unique_ptr<char[]>> spacers;

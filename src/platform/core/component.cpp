@@ -6,6 +6,21 @@
 
 namespace engine {
 
+namespace {
+struct VirtualPhysicsStep {
+    void operator()(Component& c) const { c.OnPhysicsStep(); }
+};
+struct VirtualFrame {
+    void operator()(Component& c) const { c.OnFrame(); }
+};
+struct VirtualLateFrame {
+    void operator()(Component& c) const { c.OnLateFrame(); }
+};
+}  // namespace
+
+const StepCalls Component::kVirtualStepCalls{
+    {&RunSteps<VirtualPhysicsStep>, &RunSteps<VirtualFrame>, &RunSteps<VirtualLateFrame>}};
+
 Component::~Component() { *alive_ = false; }
 
 void* Component::operator new(std::size_t size) { return component_pool::Allocate(size); }

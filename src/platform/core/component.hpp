@@ -10,6 +10,7 @@
 #include "platform/core/component_type.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/core/routine.hpp"
+#include "platform/core/step_pass.hpp"
 
 namespace engine {
 
@@ -120,15 +121,17 @@ public:
     Ref<Component> ref() { return Ref<Component>(this, alive_); }
     template <class T> Ref<T> refAs() { return Ref<T>(As<T>(), alive_); }
 
-    // Set by AddComponent<T> and by the type registry's factories; components made any
-    // other way are stepped in every pass.
+    // Called by AddComponent<T> and by the type registry's factories, with T the class the
+    // component was made as; components made any other way are stepped in every pass,
+    // through their virtual hooks.
     template <class T> static constexpr std::uint8_t StepHooksOf();
-    void SetStepHooks(std::uint8_t hooks) { stepHooks_ = hooks; }
+    template <class T> void BindSteps();
 
     // The lists of steps a component can be on: physics, frame, late frame.
     static constexpr int kStepLists = 3;
 
 private:
+    static const StepCalls kVirtualStepCalls;
     friend class GameObject;
     friend class Scene;
     friend class Engine;
@@ -138,6 +141,7 @@ private:
     // Read together on every step: kept next to each other.
     bool ownerActive_ = false;  // copy of the owner's activeInHierarchy
     std::uint8_t stepHooks_ = kAllHooks;
+    const StepCalls* stepCalls_ = &kVirtualStepCalls;
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;  // its own class; set when it joins an object
     bool created_ = false;
@@ -162,6 +166,31 @@ namespace engine {
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
+}
+
+namespace detail {
+// The runners of T's hooks, called without the virtual table (so the hook's body goes
+// into the runner's loop): right for components whose own class is T.
+template <class T>
+struct StepCallsOf {
+    struct Physics {
+        void operator()(Component& c) const { static_cast<T&>(c).T::OnPhysicsStep(); }
+    };
+    struct Frame {
+        void operator()(Component& c) const { static_cast<T&>(c).T::OnFrame(); }
+    };
+    struct LateFrame {
+        void operator()(Component& c) const { static_cast<T&>(c).T::OnLateFrame(); }
+    };
+    static constexpr StepCalls value{{&RunSteps<Physics>, &RunSteps<Frame>, &RunSteps<LateFrame>}};
+};
+}  // namespace detail
+
+template <class T>
+void Component::BindSteps() {
+    static_assert(std::is_base_of_v<Component, T>);
+    stepHooks_ = StepHooksOf<T>();
+    stepCalls_ = &detail::StepCallsOf<T>::value;
 }
 
 template <class T>

@@ -89,10 +89,7 @@ void Engine::NotifyRemoving(Component& c) {
     for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnComponentRemoving(*this, c);
 }
 
-template <class Hook>
-void Engine::ForEachStepping(StepList Scene::*list, Hook hook) {
-    ((*scene_).*list).Run(hook, scene_->nextOrder_ - 1);
-}
+void Engine::RunPass(StepList Scene::*list) { ((*scene_).*list).Run(scene_->nextOrder_ - 1); }
 
 void Engine::RunPhysicsSteps() {
     const double step = time_.fixedDeltaTime_;
@@ -105,7 +102,7 @@ void Engine::RunPhysicsSteps() {
         time_.fixedTime_ += step;
         time_.inPhysicsStep_ = true;
         scene_->RunPendingStarts();
-        ForEachStepping(&Scene::physicsSteps_, [](Component& c) { c.OnPhysicsStep(); });
+        RunPass(&Scene::physicsSteps_);
         for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnPhysicsWorldStep(*this);
         scheduler_.ResumePhysicsWaiters();
         time_.inPhysicsStep_ = false;
@@ -131,10 +128,10 @@ void Engine::Frame(float dt) {
     RunPhysicsSteps();                                                        // 3
     for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnPointerEvents(*this);                     // 4
     scene_->RunPendingStarts();                                               // 5
-    ForEachStepping(&Scene::frameSteps_, [](Component& c) { c.OnFrame(); });
+    RunPass(&Scene::frameSteps_);
     scheduler_.RunDue();                                                      // 6
     scene_->RunPendingStarts();                                               // 7
-    ForEachStepping(&Scene::lateFrameSteps_, [](Component& c) { c.OnLateFrame(); });
+    RunPass(&Scene::lateFrameSteps_);
     for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnDraw(*this);                              // 8
     scene_->ProcessDueRemovals();                                             // 9
     if (pendingLoad_) {

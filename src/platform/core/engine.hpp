@@ -81,7 +81,8 @@ private:
     void NotifyCreated(Component& c);
     void NotifyRemoving(Component& c);
     void RunPhysicsSteps();
-    template <class Hook> void ForEachStepping(StepList Scene::*list, Hook hook);
+    // Calls the hooks of the components on one of the scene's step lists.
+    void RunPass(StepList Scene::*list);
 
     Log log_;
     Time time_;

@@ -98,7 +98,7 @@ namespace engine {
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    component->SetStepHooks(Component::StepHooksOf<T>());
+    component->template BindSteps<T>();
     return static_cast<T&>(AddComponent(std::move(component)));
 }
 

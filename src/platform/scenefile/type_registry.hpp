@@ -467,7 +467,7 @@ TypeBuilder<T> TypeRegistry::Register(std::string name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.factory = [] {
             auto component = std::make_unique<T>();
-            component->SetStepHooks(Component::StepHooksOf<T>());
+            component->template BindSteps<T>();
             return component;
         };
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };

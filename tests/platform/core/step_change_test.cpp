@@ -1,8 +1,13 @@
 // Changes to who takes the frame steps made while a pass runs: a component switched off
 // ahead of the pass is not called, one switched on ahead of it is called in this pass,
-// one behind it waits for the next, and the pass keeps creation order throughout.
+// one behind it waits for the next, and the pass keeps creation order throughout. The
+// pass calls a run of components of one class in one loop, so the changes are played
+// with all of one class, with classes alternating, and with components whose class
+// the engine was not told (called through their virtual hooks).
 
 #include <functional>
+#include <ostream>
+#include <tuple>
 
 #include "test_engine.hpp"
 
@@ -27,20 +32,42 @@ private:
     std::string name_;
 };
 
+// The same hook as Actor, in a class of its own.
+class OtherActor : public Actor {
+public:
+    using Actor::Actor;
+};
+
+// How each object's actor is made, one letter per object: 'a' an Actor, 'o' an
+// OtherActor, 'v' an Actor added as a plain component (its class unknown to the engine).
+Actor& AddActor(GameObject& o, char how, Journal& j, const std::string& name) {
+    if (how == 'o') return o.AddComponent<OtherActor>(j, name);
+    if (how == 'v') return static_cast<Actor&>(o.AddComponent(std::make_unique<Actor>(j, name)));
+    return o.AddComponent<Actor>(j, name);
+}
+
+using Act = std::function<void(Actor& a, Actor& b, Actor& c, Actor& d)>;
+
 struct ChangeCase {
     const char* name;
     const char* actor;                    // who acts, in frame 2
-    std::function<void(Actor& a, Actor& b, Actor& c, Actor& d)> act;
+    Act act;
     std::vector<std::string> frame2, frame3;  // who is called
+    Act before = {};                      // done between frames 1 and 2
 };
 
-class StepChangeTest : public testkit::EngineTest, public ::testing::WithParamInterface<ChangeCase> {};
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class StepChangeTest : public testkit::EngineTest,
+                       public ::testing::WithParamInterface<std::tuple<ChangeCase, const char*>> {};
 
 TEST_P(StepChangeTest, ThePassSeesTheChangeWhereItHasNotArrivedYet) {
-    const ChangeCase& c = GetParam();
+    const auto& [c, layout] = GetParam();
     std::vector<Actor*> actors;
-    Load([&](Scene& s) {
-        for (const char* n : {"A", "B", "C", "D"}) actors.push_back(&s.CreateObject(n).AddComponent<Actor>(journal, n));
+    Load([&, layout = layout](Scene& s) {
+        int i = 0;
+        for (const char* n : {"A", "B", "C", "D"})
+            actors.push_back(&AddActor(s.CreateObject(n), layout[i++], journal, n));
     });
     Actor& a = *actors[0];
     Actor& b = *actors[1];
@@ -49,6 +76,7 @@ TEST_P(StepChangeTest, ThePassSeesTheChangeWhereItHasNotArrivedYet) {
     Actor* acting = actors[static_cast<std::size_t>(c.actor[0] - 'A')];
     acting->act = [&] { c.act(a, b, cc, d); };
     Frames(1);
+    if (c.before) c.before(a, b, cc, d);
     journal.Clear();
     Frames(2);
     std::vector<std::string> expected;
@@ -59,7 +87,7 @@ TEST_P(StepChangeTest, ThePassSeesTheChangeWhereItHasNotArrivedYet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, StepChangeTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         ChangeCase{"DisableAhead", "B", [](Actor&, Actor&, Actor& c, Actor&) { c.enabled = false; },
                    {"A", "B", "D"}, {"A", "B", "D"}},
         ChangeCase{"DisableBehind", "C", [](Actor& a, Actor&, Actor&, Actor&) { a.enabled = false; },
@@ -80,8 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
                        c.enabled = false;
                        a.enabled = true;  // behind: from the next frame, in its old place
                    },
-                   {"A", "B", "D"}, {"A", "B", "D"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                   {"A", "B", "D"}, {"A", "B", "D"}},
+        // Off since the last pass, so no longer on the list: it is called in its place.
+        ChangeCase{"OnAgainAhead", "B", [](Actor&, Actor&, Actor& c, Actor&) { c.enabled = true; },
+                   {"A", "B", "C", "D"}, {"A", "B", "C", "D"},
+                   [](Actor&, Actor&, Actor& c, Actor&) { c.enabled = false; }},
+        ChangeCase{"OnAgainAheadAndOffAgain", "A",
+                   [](Actor&, Actor& b, Actor& c, Actor&) {
+                       c.enabled = true;
+                       b.enabled = false;
+                       c.gameObject().SetActive(false);
+                   },
+                   {"A", "D"}, {"A", "D"}, [](Actor&, Actor&, Actor& c, Actor&) { c.enabled = false; }}),
+        ::testing::Values("aaaa", "aoao", "vvvv", "avoa")),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+    });
 
 // Switched on again during a pass, ahead of it or behind it: called in creation order.
 TEST_F(StepChangeTest, SwitchedOnDuringThePassAheadOrBehindKeepsCreationOrder) {
@@ -116,6 +158,49 @@ TEST_F(StepChangeTest, MadeDuringThePassWaitsAndSwitchedOffStaysOut) {
     journal.Clear();
     Frames(2);
     EXPECT_EQ(journal.Take(), (std::vector<std::string>{"2 OnFrame Maker", "3 OnFrame Maker", "3 OnFrame New"}));
+}
+
+// The pass calls each component's own override, whether the engine knows its class or
+// reaches the hook through the virtual table, and keeps creation order across classes.
+class Speaker : public Component {
+public:
+    explicit Speaker(Journal& j) : journal_(&j) {}
+    void OnFrame() override { Say("Speaker"); }
+    void OnLateFrame() override { Say("late Speaker"); }
+
+protected:
+    void Say(const char* what) { journal_->Add(what, gameObject().name()); }
+
+private:
+    Journal* journal_;
+};
+class LoudSpeaker : public Speaker {
+public:
+    using Speaker::Speaker;
+    void OnFrame() override { Say("LoudSpeaker"); }
+};
+class QuietSpeaker : public Speaker {  // keeps Speaker's hooks
+public:
+    using Speaker::Speaker;
+};
+
+TEST_F(StepChangeTest, EachComponentGetsItsOwnClassHook) {
+    Load([&](Scene& s) {
+        s.CreateObject("1").AddComponent<LoudSpeaker>(journal);
+        s.CreateObject("2").AddComponent<QuietSpeaker>(journal);
+        s.CreateObject("3").AddComponent(std::make_unique<LoudSpeaker>(journal));
+        s.CreateObject("4").AddComponent<Speaker>(journal);
+        s.CreateObject("5").AddComponent(std::make_unique<QuietSpeaker>(journal));
+        s.CreateObject("6").AddComponent<LoudSpeaker>(journal);
+    });
+    Frames(1);
+    journal.Clear();
+    Frames(1);
+    EXPECT_EQ(journal.Take(),
+              (std::vector<std::string>{"2 LoudSpeaker 1", "2 Speaker 2", "2 LoudSpeaker 3", "2 Speaker 4",
+                                        "2 Speaker 5", "2 LoudSpeaker 6", "2 late Speaker 1", "2 late Speaker 2",
+                                        "2 late Speaker 3", "2 late Speaker 4", "2 late Speaker 5",
+                                        "2 late Speaker 6"}));
 }
 
 }  // namespace

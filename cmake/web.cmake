@@ -13,8 +13,13 @@ set(SPROUT_FONT_FILES "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;/usr/shar
     CACHE STRING "The fonts the renderer reads, shipped in the page's data at the same paths")
 
 # Coroutines resume each other by tail calls (Chrome 112, Firefox 121, Safari 18.2);
-# exceptions are WebAssembly's own.
-set(web_compile_options -mtail-call -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+# exceptions are WebAssembly's own. Only those tail calls: clang 14 also turns a call in
+# tail position into one when it passes a struct by value (a Vec3, a Quat), and then
+# hands the callee a pointer into the caller's frame, which is freed before the callee
+# runs, so the callee's own frame overwrites the argument (a reparented object lost its
+# rotation, a body woken to dynamic its pose). -fno-optimize-sibling-calls keeps the
+# coroutines' required tail calls and drops the optimiser's.
+set(web_compile_options -mtail-call -fno-optimize-sibling-calls -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 set(web_link_options -mtail-call -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -sERROR_ON_UNDEFINED_SYMBOLS=1)
 
@@ -30,6 +35,8 @@ foreach(file ${web_all})
     if(NOT rel STREQUAL "platform/desktop/desktop_window.cpp")
       list(APPEND web_browser "${file}")
     endif()
+  elseif(rel STREQUAL "app/main.cpp")
+    continue()  # the programs' own, below; the unit tests have GoogleTest's
   elseif(rel STREQUAL "app/desktop_front_end.cpp" OR rel STREQUAL "app/desktop_absent.cpp" OR
          rel STREQUAL "platform/net/web_requests.cpp" OR
          rel STREQUAL "platform/device/url_opener.cpp" OR rel STREQUAL "platform/device/system_reachability.cpp")
@@ -45,6 +52,8 @@ add_library(sprout_web_common OBJECT ${web_common} ${web_services})
 target_include_directories(sprout_web_common PUBLIC "${CMAKE_SOURCE_DIR}/src" "${SPROUT_WEB_PREFIX}/include"
                                                      "${SPROUT_WEB_PREFIX}/include/bullet")
 target_compile_options(sprout_web_common PUBLIC ${web_compile_options})
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/platform/maths/portable_maths.cpp" PROPERTIES COMPILE_OPTIONS
+                            "-fno-builtin;-ffp-contract=off")
 target_compile_definitions(sprout_web_common PRIVATE SPROUT_SOURCE_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
                                                      SPROUT_VERSION="${PROJECT_VERSION}")
 set(web_bullet "${SPROUT_WEB_PREFIX}/lib/libBulletDynamics.a" "${SPROUT_WEB_PREFIX}/lib/libBulletCollision.a"
@@ -52,13 +61,14 @@ set(web_bullet "${SPROUT_WEB_PREFIX}/lib/libBulletDynamics.a" "${SPROUT_WEB_PREF
 
 # The headless program for node: content, scripts, settings and dumps are the machine's
 # own files.
-add_executable(sprout $<TARGET_OBJECTS:sprout_web_common> "${CMAKE_SOURCE_DIR}/src/app/web/node_front_end.cpp")
+add_executable(sprout $<TARGET_OBJECTS:sprout_web_common> "${CMAKE_SOURCE_DIR}/src/app/main.cpp"
+               "${CMAKE_SOURCE_DIR}/src/app/web/node_front_end.cpp")
 target_link_libraries(sprout PRIVATE sprout_web_common ${web_bullet})
 target_link_options(sprout PRIVATE ${web_link_options} -sNODERAWFS=1 -sENVIRONMENT=node)
 
 # The page: the content folder and the font preloaded into the file system, settings
 # and analytics on IndexedDB, drawing on WebGL 2, sound through SDL2_mixer.
-add_executable(sprout_page $<TARGET_OBJECTS:sprout_web_common> ${web_browser}
+add_executable(sprout_page $<TARGET_OBJECTS:sprout_web_common> "${CMAKE_SOURCE_DIR}/src/app/main.cpp" ${web_browser}
                "${CMAKE_SOURCE_DIR}/src/platform/web/web_window.cpp"
                "${CMAKE_SOURCE_DIR}/src/app/web/web_front_end.cpp")
 target_include_directories(sprout_page PRIVATE "${CMAKE_SOURCE_DIR}/src/platform/web/include"
@@ -83,3 +93,27 @@ endforeach()
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
 set_property(TARGET sprout_page APPEND PROPERTY LINK_DEPENDS ${web_content})
 set_property(TARGET sprout_page APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tools/web_page/shell.html")
+
+# Unit tests for node, from the native suite's sources, under the web's compiler and C
+# library: the engine's core (transforms, routines, scenes), physics, and the maths
+# (tools/web_tests/unit.test.mjs runs them). GoogleTest is built from Debian's sources.
+set(SPROUT_WEB_GTEST "/usr/src/googletest" CACHE PATH "GoogleTest's sources (Debian's googletest)")
+add_library(web_gtest STATIC "${SPROUT_WEB_GTEST}/googletest/src/gtest-all.cc"
+            "${SPROUT_WEB_GTEST}/googlemock/src/gmock-all.cc" "${SPROUT_WEB_GTEST}/googletest/src/gtest_main.cc")
+target_include_directories(web_gtest SYSTEM PUBLIC "${SPROUT_WEB_GTEST}/googletest/include"
+                           "${SPROUT_WEB_GTEST}/googlemock/include")
+target_include_directories(web_gtest PRIVATE "${SPROUT_WEB_GTEST}/googletest" "${SPROUT_WEB_GTEST}/googlemock")
+target_compile_options(web_gtest PRIVATE ${web_compile_options})
+foreach(suite core physics maths)
+  file(GLOB_RECURSE suite_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/platform/${suite}/*.cpp")
+  # The compatibility header's stand-ins are checked against the library's own, which
+  # only the native build has.
+  list(FILTER suite_sources EXCLUDE REGEX "/compat_test\\.cpp$")
+  add_executable(test_${suite} $<TARGET_OBJECTS:sprout_web_common> ${suite_sources})
+  target_include_directories(test_${suite} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${SPROUT_WEB_PREFIX}/include/bullet")
+  target_compile_definitions(test_${suite} PRIVATE SPROUT_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+                                                   SPROUT_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
+  target_link_libraries(test_${suite} PRIVATE sprout_web_common web_gtest ${web_bullet})
+  target_link_options(test_${suite} PRIVATE ${web_link_options} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+  set_target_properties(test_${suite} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+endforeach()

@@ -19,10 +19,11 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 
-# Debian packages: the toolchain, the browser for the test, and what the native build's
-# header-only libraries are (the web build uses the same headers).
+# Debian packages: the toolchain, the browser for the test, what the native build's
+# header-only libraries are (the web build uses the same headers), and GoogleTest's
+# sources for the unit tests under node.
 packages=(emscripten nodejs npm chromium xz-utils python3
-          libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core)
+          libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core googletest)
 missing=()
 for p in "${packages[@]}"; do
   # nodejs and npm may come from elsewhere than Debian: a working command will do.

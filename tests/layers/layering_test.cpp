@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 // Each folder and the folders its library links directly (src/CMakeLists.txt).
 const std::map<std::string, std::vector<std::string>> kLinks = {
-    {"platform/core", {}},
+    {"platform/maths", {}},
+    {"platform/core", {"platform/maths"}},
     {"platform/settings", {"platform/core"}},
     {"platform/scenefile", {"platform/core"}},
     {"platform/input", {"platform/core"}},

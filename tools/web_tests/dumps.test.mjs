@@ -3,16 +3,11 @@
 // must give byte-identical state dumps, the same exit code and the same stored settings.
 // Run by tools/web.sh test (SPROUT_NATIVE and SPROUT_WEB_BUILD say where the programs are).
 //
-// Known exceptions (mathDiverges), reported as to-dos while the plays must still agree in
-// exit code, in the number of dumps, in the scene of each dump and in the objects of the
-// first dump:
-// - The native program's sines, arc tangents and powers come from glibc, which on x86-64
-//   picks FMA variants by processor; the web's from emscripten's musl. They differ in the
-//   last bit, and bodies that glide or tumble for long carry that into the dumps.
-// - In the web build a pot of the adventure that a stone knocks from kinematic to dynamic
-//   loses its rotation (its pose turns to the identity at that step, frame 154 of
-//   adventure_pots.txt), which the native build keeps: a fault of the web build still
-//   to be found.
+// Two faults once kept them apart, and are what a difference points to first:
+// - The C library's maths (glibc's last bits differ from musl's): the program brings its
+//   own (src/platform/maths), the same on both.
+// - Code whose result the compiler may choose: the order in which a call's arguments are
+//   evaluated, or a compiler fault (clang 14's sibling calls; see cmake/web.cmake).
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
@@ -47,11 +42,6 @@ const scriptStarts = {
   "viz_temple_screenshot_door.txt": ["--scene", "VizTemple"],
   "viz_treasure_level1.txt": ["--scene", "SceneSelection", "--dt", "0.0333333"],
 };
-const mathDiverges = new Set([
-  "scene VizMarket", "adventure_pots.txt", "adventure_screenshot.txt", "adventure_flight.txt",
-  "adventure_flight_screenshot.txt", "adventure_hud.txt", "viz_market_keys.txt",
-  "viz_range_screenshot_letters.txt", "viz_treasure_level1.txt",
-]);
 // Settings a script's test stores before it plays.
 const scriptSettings = {
   "viz_look.txt": { float: { volume: 1, sensitivity: 5 }, string: { viz: "Garden" } },
@@ -94,8 +84,8 @@ async function playBoth(name, args, settings) {
   }
 }
 
-// The same play, whatever the last bits of the numbers: exit code, dumps and their
-// scenes, and the objects of the first dump.
+// The coarse agreement first, for a clearer message: exit code, dumps and their scenes,
+// and the objects of the first dump.
 function assertSamePlay(r) {
   assert.equal(r.web.code, r.native.code, `exit codes differ; web stderr:\n${r.web.stderr}\nnative stderr:\n${r.native.stderr}`);
   assert.ok(r.native.dump && r.native.dump.length > 0, `the native run wrote no dump:\n${r.native.stderr}`);
@@ -122,18 +112,9 @@ assert.ok(existsSync(native), `no native program at ${native}`);
 assert.ok(existsSync(web), `no web program at ${web}`);
 const concurrency = Math.max(1, Math.min(availableParallelism(), Number(process.env.SPROUT_JOBS) || 64));
 
-// A case: byte-identical dumps, or for a known exception the same play and the
-// byte-identical dumps as a to-do.
+// Byte-identical dumps and settings.
 function check(title, name, args, settings) {
-  if (!mathDiverges.has(title)) {
-    it(title, async () => assertSame(await playBoth(name, args, settings)));
-    return;
-  }
-  const played = playBoth(name, args, settings);
-  played.catch(() => {});
-  it(`${title}: the same play`, async () => assertSamePlay(await played));
-  it(`${title}: byte-identical dumps`, { todo: "the maths library's last bits differ (see the top of this file)" },
-     async () => assertSame(await played));
+  it(title, async () => assertSame(await playBoth(name, args, settings)));
 }
 
 describe("every shipped scene gives the same dumps", { concurrency }, () => {

@@ -17,16 +17,23 @@ int Random::Range(int min, int maxExclusive) {
     return static_cast<int>(min + static_cast<std::int64_t>(gen_() % span));
 }
 
+// The coordinates are drawn one statement each, last first: the order in which a call's
+// arguments are evaluated is the compiler's choice (GCC's last first, Clang's first
+// first), and every build must draw the same points from the same seed.
 glm::vec2 Random::InsideUnitCircle() {
     for (;;) {
-        glm::vec2 p(Unit() * 2 - 1, Unit() * 2 - 1);
-        if (p.x * p.x + p.y * p.y <= 1) return p;
+        const float y = Unit() * 2 - 1;
+        const float x = Unit() * 2 - 1;
+        if (x * x + y * y <= 1) return glm::vec2(x, y);
     }
 }
 
 glm::vec3 Random::InsideUnitSphere() {
     for (;;) {
-        glm::vec3 p(Unit() * 2 - 1, Unit() * 2 - 1, Unit() * 2 - 1);
+        const float z = Unit() * 2 - 1;
+        const float y = Unit() * 2 - 1;
+        const float x = Unit() * 2 - 1;
+        const glm::vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1) return p;
     }
 }

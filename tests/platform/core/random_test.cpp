@@ -38,6 +38,15 @@ TEST(RandomTest, SameSeedGivesTheSameSequence) {
     EXPECT_EQ(Draws(a), first) << "seeding again restarts the sequence";
 }
 
+// The same seed draws the same points from every compiler: each coordinate is its own
+// draw, in a fixed order (the desktop build's, last coordinate first), not in the order a
+// compiler happens to evaluate a constructor's arguments.
+TEST(RandomTest, PointsAreDrawnInAFixedOrder) {
+    Random r(2024);
+    EXPECT_EQ(r.InsideUnitCircle(), glm::vec2(0x1.075334p-1f, 0x1.6881ep-3f));
+    EXPECT_EQ(r.InsideUnitSphere(), glm::vec3(-0x1.3f5518p-1f, 0x1.e8f45p-2f, 0x1.97c65p-2f));
+}
+
 TEST(RandomTest, EnginesWithTheSameSeedAgree) {
     Engine a(7), b(7);
     EXPECT_EQ(Draws(a.random()), Draws(b.random()));

@@ -83,6 +83,43 @@ TEST_F(BodiesTest, SwitchingKinematicAtRunTime) {
     EXPECT_NEAR(ball->transform().position().y, held.y - 0.5f * 9.81f * std::pow(10 * kStep, 2.0f), 0.03f);
 }
 
+// A body under a turned parent writes its pose back as a local pose: falling, it keeps
+// its world rotation, whether it was dynamic from the start or knocked loose from
+// kinematic (as a pot on a turned shelf is).
+struct ParentedCase {
+    const char* name;
+    bool startsKinematic;
+};
+
+class ParentedBodyTest : public BodiesTest, public ::testing::WithParamInterface<ParentedCase> {};
+
+TEST_P(ParentedBodyTest, FallingKeepsItsWorldRotation) {
+    RigidBody* pot = nullptr;
+    Build([&](Scene& s) {
+        GameObject& shelf = Object(s, "Shelf", Vec3(0, 5, 0));
+        shelf.transform().SetLocalEulerAngles(Vec3(0, 30, 0));
+        GameObject& o = s.CreateObject("Pot", &shelf.transform());
+        o.transform().SetLocalPosition(Vec3(1, 0, 0));
+        o.transform().SetLocalEulerAngles(Vec3(20, 0, 0));
+        o.AddComponent<BoxCollider>().size = Vec3(0.5f);
+        pot = &o.AddComponent<RigidBody>();
+        pot->isKinematic = GetParam().startsKinematic;
+        pot->angularDrag = 0;
+    });
+    Frames(3);
+    const Quat before = pot->transform().rotation();
+    const float height = pot->transform().position().y;
+    pot->isKinematic = false;
+    Frames(5);
+    EXPECT_LT(pot->transform().position().y, height - 0.01f);
+    EXPECT_NEAR(std::abs(glm::dot(pot->transform().rotation(), before)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(pot->transform().localRotation(), Euler(20, 0, 0))), 1.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ParentedBodyTest,
+                         ::testing::Values(ParentedCase{"Dynamic", false}, ParentedCase{"WokenFromKinematic", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BodiesTest, StaticColliderFollowsItsTransformAndWakesWhatRestedOnIt) {
     GameObject* floor = nullptr;
     RigidBody* ball = nullptr;

@@ -74,7 +74,7 @@ TEST_P(StepChangeTest, ThePassSeesTheChangeWhereItHasNotArrivedYet) {
     Actor& cc = *actors[2];
     Actor& d = *actors[3];
     Actor* acting = actors[static_cast<std::size_t>(c.actor[0] - 'A')];
-    acting->act = [&] { c.act(a, b, cc, d); };
+    acting->act = [&, &c = c] { c.act(a, b, cc, d); };  // by name: clang 14 cannot capture a structured binding
     Frames(1);
     if (c.before) c.before(a, b, cc, d);
     journal.Clear();

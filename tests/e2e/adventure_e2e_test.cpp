@@ -6,16 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/sprout_process.hpp"
+#include "e2e/e2e_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kScripts = fs::path(SPROUT_TEST_DIR) / "e2e" / "scripts";
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using sprout_e2e::Contains;
+using sprout_e2e::kScripts;
 
 struct Played {
     sprout_test::Outcome outcome;
@@ -42,21 +41,9 @@ Played Play(const std::string& script, const std::string& seed) {
     return run;
 }
 
-const json& Object(const json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
-    static const json none = json::object();
-    return none;
-}
-
+const json& Object(const json& dump, const std::string& path) { return sprout_e2e::GameRun::Object(dump, path); }
 const json& Component(const json& object, const std::string& type) {
-    if (object.contains("components"))
-        for (const auto& c : object["components"])
-            if (c["type"] == type) return c;
-    ADD_FAILURE() << "no " << type << " on " << object.value("path", "?");
-    static const json none = json::object();
-    return none;
+    return sprout_e2e::GameRun::Component(object, type);
 }
 
 std::string TextOf(const json& dump, const std::string& path) { return Component(Object(dump, path), "Text")["text"]; }

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "support/sprout_process.hpp"
@@ -22,6 +27,7 @@ class GameRun {
 public:
     explicit GameRun(const std::string& name) : scratch_("sprout-e2e-" + name) {}
 
+    fs::path folder() const { return scratch_.path(); }
     fs::path settingsFile() const { return scratch_.path() / "settings.json"; }
     void StoreSettings(const json& settings) const {
         std::ofstream(settingsFile()) << settings.dump();
@@ -79,6 +85,63 @@ public:
 private:
     sprout_test::ScratchFolder scratch_;
     sprout_test::Outcome outcome_;
+    std::vector<json> dumps_;
+};
+
+// The form of most scene tests: a script played from the hub (SceneSelection) with a
+// data folder of the run's own, and lookups into the dumps. An object that is missing
+// fails the test; a missing component reads as an empty object and a missing text as
+// "<no text>", so the test's own expectation says what was wanted.
+class HubRunTest : public ::testing::Test {
+protected:
+    explicit HubRunTest(const std::string& name) : game_(name), dataDir_(game_.folder() / "data") {}
+
+    void Play(const std::string& script, std::vector<std::string> extra = {}) {
+        fs::create_directories(dataDir_);
+        extra.insert(extra.begin(), {"--data-dir", dataDir_.string()});
+        run_ = game_.Play("SceneSelection", script, std::move(extra));
+        dumps_ = game_.dumps();
+    }
+
+    static const json& Object(const json& dump, const std::string& path, int n = 0) {
+        return GameRun::Object(dump, path, n);
+    }
+    static const json& Component(const json& object, const std::string& type) {
+        static const json none = json::object();
+        if (object.contains("components"))
+            for (const auto& c : object.at("components"))
+                if (c["type"] == type) return c;
+        return none;
+    }
+    static bool Shown(const json& dump, const std::string& path) { return GameRun::Shown(dump, path); }
+    static std::string TextOf(const json& dump, const std::string& path) {
+        return Component(Object(dump, path), "Text").value("text", "<no text>");
+    }
+    // How many objects of the dump have this path (clones share their template's).
+    static int Count(const json& dump, const std::string& path) {
+        int n = 0;
+        for (const auto& o : dump.value("objects", json::array())) n += o["path"] == path;
+        return n;
+    }
+
+    // The analytics events the run wrote, and those of one name.
+    std::vector<json> Events() const {
+        std::vector<json> events;
+        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dataDir_ / "analytics.jsonl")))
+            events.push_back(json::parse(line));
+        return events;
+    }
+    std::vector<json> Events(const std::string& name) const {
+        std::vector<json> named;
+        for (const json& e : Events())
+            if (e.value("event", "") == name) named.push_back(e);
+        return named;
+    }
+    std::vector<json> LevelStarts() const { return Events("level_start"); }
+
+    GameRun game_;
+    fs::path dataDir_;
+    sprout_test::Outcome run_;
     std::vector<json> dumps_;
 };
 

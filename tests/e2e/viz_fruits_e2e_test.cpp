@@ -9,64 +9,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/sprout_process.hpp"
+#include "e2e/e2e_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-const fs::path kScripts = fs::path(SPROUT_TEST_DIR) / "e2e" / "scripts";
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using sprout_e2e::Contains;
 
 const std::string kColours = "Manager/Canvas/Colours/Colours Canvas/Board/Level 1/";
 const std::string kBaskets = "Manager/Canvas/Baskets/Baskets Canvas/Board/Level 1/";
 const std::string kNames = "Manager/Canvas/Names/Names Canvas/Board/Level 1/";
 
-class VizFruitsRun : public ::testing::Test {
+class VizFruitsRun : public sprout_e2e::HubRunTest {
 protected:
-    VizFruitsRun() : scratch_("sprout-e2e-fruits") {}
+    VizFruitsRun() : HubRunTest("fruits") {}
 
-    void Play(const std::string& script) {
-        const fs::path dumpFile = scratch_.path() / "dump.jsonl";
-        dataDir_ = scratch_.path() / "data";
-        fs::create_directories(dataDir_);
-        run_ = sprout_test::RunProgram(
-            SPROUT_BINARY,
-            {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "SceneSelection", "--settings",
-             (scratch_.path() / "settings.json").string(), "--data-dir", dataDir_.string(), "--input",
-             (kScripts / script).string(), "--dump", dumpFile.string()},
-            scratch_.path());
-        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)))
-            dumps_.push_back(json::parse(line));
-    }
-
-    static const json& Object(const json& dump, const std::string& path, int n = 0) {
-        for (const auto& o : dump["objects"])
-            if (o["path"] == path && n-- == 0) return o;
-        ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
-        static const json none = json::object();
-        return none;
-    }
-    static int Count(const json& dump, const std::string& path) {
-        int n = 0;
-        for (const auto& o : dump["objects"]) n += o["path"] == path;
-        return n;
-    }
-    static bool Shown(const json& dump, const std::string& path) {
-        return Object(dump, path).value("activeInHierarchy", false);
-    }
-    static const json& Component(const json& object, const std::string& type) {
-        static const json none = json::object();
-        if (!object.contains("components")) return none;
-        for (const auto& c : object["components"])
-            if (c["type"] == type) return c;
-        return none;
-    }
-    static std::string TextOf(const json& dump, const std::string& path) {
-        return Component(Object(dump, path), "Text").value("text", "<no text>");
-    }
     static int Selected(const json& dump, const std::string& quiz) {
         return Component(Object(dump, "Manager/Canvas/" + quiz), "Quiz").value("selected", -1);
     }
@@ -78,20 +36,6 @@ protected:
     static double Distance(const json& a, const json& b) {
         return std::hypot(a[0].get<double>() - b[0].get<double>(), a[1].get<double>() - b[1].get<double>());
     }
-
-    std::vector<json> LevelStarts() const {
-        std::vector<json> starts;
-        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dataDir_ / "analytics.jsonl"))) {
-            json e = json::parse(line);
-            if (e.value("event", "") == "level_start") starts.push_back(e);
-        }
-        return starts;
-    }
-
-    sprout_test::ScratchFolder scratch_;
-    fs::path dataDir_;
-    sprout_test::Outcome run_;
-    std::vector<json> dumps_;
 };
 
 TEST_F(VizFruitsRun, ThePlayerAnswersAllThreeQuizzesFromTheHub) {

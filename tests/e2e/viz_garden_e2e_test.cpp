@@ -8,49 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/sprout_process.hpp"
+#include "e2e/e2e_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kScripts = fs::path(SPROUT_TEST_DIR) / "e2e" / "scripts";
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using sprout_e2e::Contains;
 
 // One run of a script from SceneSelection, with settings and a data folder of its own.
-class VizGardenRun : public ::testing::Test {
+class VizGardenRun : public sprout_e2e::HubRunTest {
 protected:
-    VizGardenRun() : scratch_("sprout-e2e-viz") {}
+    VizGardenRun() : HubRunTest("viz") {}
 
-    void Play(const std::string& script) {
-        const fs::path dumpFile = scratch_.path() / "dump.jsonl";
-        dataDir_ = scratch_.path() / "data";
-        fs::create_directories(dataDir_);
-        run_ = sprout_test::RunProgram(
-            SPROUT_BINARY,
-            {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "SceneSelection", "--settings",
-             (scratch_.path() / "settings.json").string(), "--data-dir", dataDir_.string(), "--input",
-             (kScripts / script).string(), "--dump", dumpFile.string()},
-            scratch_.path());
-        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)))
-            dumps_.push_back(json::parse(line));
-    }
-
-    // The dump's object at `path`; with duplicates (cloned icons), the n-th of them.
-    static const json& Object(const json& dump, const std::string& path, int n = 0) {
-        for (const auto& o : dump["objects"])
-            if (o["path"] == path && n-- == 0) return o;
-        ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
-        static const json none = json::object();
-        return none;
-    }
-
-    static bool Shown(const json& dump, const std::string& path) {
-        return Object(dump, path).value("activeInHierarchy", false);
-    }
-
+    // The text of an object's Text.
     static std::string TextOf(const json& object) {
         for (const auto& c : object.value("components", json::array()))
             if (c["type"] == "Text") return c["text"];
@@ -60,26 +32,6 @@ protected:
     static std::string Progress(const json& dump) {
         return TextOf(Object(dump, "Manager/Canvas/Coins Canvas/Progress"));
     }
-
-    // The analytics events written to the data folder.
-    std::vector<json> Events() const {
-        std::vector<json> events;
-        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dataDir_ / "analytics.jsonl")))
-            events.push_back(json::parse(line));
-        return events;
-    }
-
-    std::vector<json> LevelStarts() const {
-        std::vector<json> starts;
-        for (const json& e : Events())
-            if (e.value("event", "") == "level_start") starts.push_back(e);
-        return starts;
-    }
-
-    sprout_test::ScratchFolder scratch_;
-    fs::path dataDir_;
-    sprout_test::Outcome run_;
-    std::vector<json> dumps_;
 };
 
 constexpr const char* kLevelRow = "Manager/Canvas/Viz Canvas/Level Select/Levels/Icon";

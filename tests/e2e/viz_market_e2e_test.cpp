@@ -9,14 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/sprout_process.hpp"
+#include "e2e/e2e_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kScripts = fs::path(SPROUT_TEST_DIR) / "e2e" / "scripts";
 constexpr const char* kKeyIcon = "Manager/Canvas/Key Row/Keys/Key Icon";
 constexpr const char* kVegetables = "Manager/Canvas/Vegetables Canvas";
 constexpr const char* kScales = "Manager/Canvas/Scales Canvas";
@@ -25,7 +24,7 @@ constexpr const char* kClosing = "Manager/Canvas/Closing Panel";
 const std::vector<std::string> kClocks = {"Manager/Canvas/Vegetables Canvas/Clock", "Manager/Canvas/Scales Canvas/Clock",
                                           "Manager/Canvas/Closing Panel/Time"};
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using sprout_e2e::Contains;
 
 // The clock's text for a number of seconds, as a player reads it.
 std::string Clock(double seconds) {
@@ -38,42 +37,10 @@ std::string Clock(double seconds) {
     return text;
 }
 
-class MarketRun : public ::testing::Test {
+class MarketRun : public sprout_e2e::HubRunTest {
 protected:
-    MarketRun() : scratch_("sprout-e2e-market") {}
+    MarketRun() : HubRunTest("market") {}
 
-    void Play(const std::string& script) {
-        const fs::path dumpFile = scratch_.path() / "dump.jsonl";
-        run_ = sprout_test::RunProgram(
-            SPROUT_BINARY,
-            {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "SceneSelection", "--settings",
-             (scratch_.path() / "settings.json").string(), "--input", (kScripts / script).string(), "--dump",
-             dumpFile.string()},
-            scratch_.path());
-        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)))
-            dumps_.push_back(json::parse(line));
-    }
-
-    static const json& Object(const json& dump, const std::string& path, int n = 0) {
-        for (const auto& o : dump["objects"])
-            if (o["path"] == path && n-- == 0) return o;
-        ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
-        static const json none = json::object();
-        return none;
-    }
-    static const json& Component(const json& object, const std::string& type) {
-        static const json none = json::object();
-        if (!object.contains("components")) return none;
-        for (const auto& c : object.at("components"))
-            if (c["type"] == type) return c;
-        return none;
-    }
-    static bool Shown(const json& dump, const std::string& path) {
-        return Object(dump, path).value("activeInHierarchy", false);
-    }
-    static std::string TextOf(const json& dump, const std::string& path) {
-        return Component(Object(dump, path), "Text").value("text", "<no text>");
-    }
     static const json& Keys(const json& dump) { return Component(Object(dump, "Manager"), "KeyManager"); }
     static int CurrentIndex(const json& dump) { return Keys(dump)["currentIndex"]; }
     static json Tint(const json& dump, int key) { return Component(Object(dump, kKeyIcon, key), "Image")["color"]; }
@@ -84,10 +51,6 @@ protected:
     static void ExpectClocks(const json& dump, const std::string& text) {
         for (const std::string& clock : kClocks) EXPECT_EQ(TextOf(dump, clock), text) << clock << " at frame " << dump["frame"];
     }
-
-    sprout_test::ScratchFolder scratch_;
-    sprout_test::Outcome run_;
-    std::vector<json> dumps_;
 };
 
 const json kNormal = json::parse("[0.3, 0.3, 0.3, 0.7]");

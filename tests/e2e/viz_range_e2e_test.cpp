@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/sprout_process.hpp"
+#include "e2e/e2e_run.hpp"
 
 namespace {
 
@@ -65,29 +65,16 @@ V3 Flight(V3 from, V3 v, double tau) { return from + v * tau + kGravity * (0.5 *
 
 // ---- Reading dumps -----------------------------------------------------------------------
 
-const json& Object(const json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
-    static const json none = json::object();
-    return none;
-}
-
+const json& Object(const json& dump, const std::string& path) { return sprout_e2e::GameRun::Object(dump, path); }
 const json& Component(const json& object, const std::string& type) {
-    if (object.contains("components"))
-        for (const auto& c : object["components"])
-            if (c["type"] == type) return c;
-    ADD_FAILURE() << "no " << type << " on " << object.value("path", "?");
-    static const json none = json::object();
-    return none;
+    return sprout_e2e::GameRun::Component(object, type);
 }
-
-bool Shown(const json& dump, const std::string& path) { return Object(dump, path).value("activeInHierarchy", false); }
+bool Shown(const json& dump, const std::string& path) { return sprout_e2e::GameRun::Shown(dump, path); }
 std::string TextAt(const json& dump, const std::string& path) {
     return Component(Object(dump, path), "Text").value("text", "<no text>");
 }
 V3 PositionOf(const json& dump, const std::string& path) { return FromJson(Object(dump, path)["position"]); }
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using sprout_e2e::Contains;
 
 constexpr const char* kView = "Player/View";
 constexpr const char* kSpawn = "Player/View/Spawn";  // the playing game's spawn point rides here

@@ -8,38 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/sprout_process.hpp"
+#include "e2e/e2e_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kScripts = fs::path(SPROUT_TEST_DIR) / "e2e" / "scripts";
+using sprout_e2e::Contains;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-class VizTempleRun : public ::testing::Test {
+class VizTempleRun : public sprout_e2e::HubRunTest {
 protected:
-    VizTempleRun() : scratch_("sprout-e2e-temple") {}
+    VizTempleRun() : HubRunTest("temple") {}
 
     void Play(const std::string& script, bool ar) {
-        const fs::path dumpFile = scratch_.path() / "dump.jsonl";
-        std::vector<std::string> args{"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "SceneSelection",
-                                      "--settings", (scratch_.path() / "settings.json").string(), "--input",
-                                      (kScripts / script).string(), "--dump", dumpFile.string()};
-        if (ar) args.push_back("--ar");
-        run_ = sprout_test::RunProgram(SPROUT_BINARY, args, scratch_.path());
-        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)))
-            dumps_.push_back(json::parse(line));
-    }
-
-    static const json& Object(const json& dump, const std::string& path) {
-        for (const auto& o : dump["objects"])
-            if (o["path"] == path) return o;
-        ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
-        static const json none = json::object();
-        return none;
+        HubRunTest::Play(script, ar ? std::vector<std::string>{"--ar"} : std::vector<std::string>{});
     }
     static const json& Component(const json& dump, const std::string& path, const std::string& type) {
         const json& o = Object(dump, path);
@@ -49,12 +32,6 @@ protected:
         ADD_FAILURE() << "no " << type << " on " << path << " in the dump of frame " << dump["frame"];
         static const json none = json::object();
         return none;
-    }
-    static bool Shown(const json& dump, const std::string& path) {
-        return Object(dump, path).value("activeInHierarchy", false);
-    }
-    static std::string TextOf(const json& dump, const std::string& path) {
-        return Component(dump, path, "Text").value("text", "<no text>");
     }
     static double Value(const json& v) { return v.get<double>(); }
     // An angle of a dump (0 to 360) as -180 to 180.
@@ -71,10 +48,6 @@ protected:
     static const json& Clip(const json& dump, const std::string& path) {
         return Component(dump, path, "Animator")["clips"][0];
     }
-
-    sprout_test::ScratchFolder scratch_;
-    sprout_test::Outcome run_;
-    std::vector<json> dumps_;
 };
 
 constexpr const char* kProgress = "Manager/Canvas/Lamps Canvas/Progress";

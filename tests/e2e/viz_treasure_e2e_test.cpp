@@ -6,56 +6,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/sprout_process.hpp"
+#include "e2e/e2e_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kScripts = fs::path(SPROUT_TEST_DIR) / "e2e" / "scripts";
 constexpr const char* kSlots = "Manager/Canvas/Treasure Canvas/Inventory/Slot ";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using sprout_e2e::Contains;
 
-class TreasureRun : public ::testing::Test {
+class TreasureRun : public sprout_e2e::HubRunTest {
 protected:
-    TreasureRun() : scratch_("sprout-e2e-treasure") {}
+    TreasureRun() : HubRunTest("treasure") {}
 
-    void Play(const std::string& script, const std::string& dt) {
-        const fs::path dumpFile = scratch_.path() / "dump.jsonl";
-        dataDir_ = scratch_.path() / "data";
-        fs::create_directories(dataDir_);
-        run_ = sprout_test::RunProgram(
-            SPROUT_BINARY,
-            {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "SceneSelection", "--settings",
-             (scratch_.path() / "settings.json").string(), "--data-dir", dataDir_.string(), "--input",
-             (kScripts / script).string(), "--dump", dumpFile.string(), "--dt", dt},
-            scratch_.path());
-        for (const auto& line : sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)))
-            dumps_.push_back(json::parse(line));
-    }
-
-    static const json& Object(const json& dump, const std::string& path, int n = 0) {
-        for (const auto& o : dump["objects"])
-            if (o["path"] == path && n-- == 0) return o;
-        ADD_FAILURE() << "no object " << path << " in the dump of frame " << dump["frame"];
-        static const json none = json::object();
-        return none;
-    }
-    static const json& Component(const json& object, const std::string& type) {
-        static const json none = json::object();
-        if (!object.contains("components")) return none;
-        for (const auto& c : object.at("components"))
-            if (c["type"] == type) return c;
-        return none;
-    }
-    static bool Shown(const json& dump, const std::string& path) {
-        return Object(dump, path).value("activeInHierarchy", false);
-    }
-    static std::string TextOf(const json& dump, const std::string& path) {
-        return Component(Object(dump, path), "Text").value("text", "<no text>");
-    }
+    void Play(const std::string& script, const std::string& dt) { HubRunTest::Play(script, {"--dt", dt}); }
     // A slot's count text, and whether the slot can be seen and pressed.
     static std::string Count(const json& dump, const std::string& kind) {
         return TextOf(dump, kSlots + kind + "/Count");
@@ -70,11 +36,6 @@ protected:
             if (o["path"] == "Manager/Canvas/Treasure Canvas/Flying Picture") ++n;
         return n;
     }
-
-    sprout_test::ScratchFolder scratch_;
-    fs::path dataDir_;
-    sprout_test::Outcome run_;
-    std::vector<json> dumps_;
 };
 
 // The flights and the hint clock run on game time: at a lower frame rate the same

@@ -101,7 +101,8 @@ TEST_F(FrameAllocationTest, WholeFramesOfStandingAndWalkingAllocateNothingOnceRu
 TEST(AllocationCounter, SeesAnAllocation) {
     allocations = 0;
     counting = true;
-    auto* p = new int(3);
+    // Through a volatile pointer: an allocation the program never looks at may be left out.
+    int* volatile p = new int(3);
     counting = false;
     delete p;
     EXPECT_EQ(allocations, 1);

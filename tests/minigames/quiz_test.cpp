@@ -27,10 +27,6 @@ using uitest::Box;
 using uitest::Layout;
 using uitest::Stretch;
 
-// The screen turns to landscape when the scene starts: 1920 x 1080 pixels, one pixel a
-// canvas unit, the canvas centre at (960, 540).
-constexpr Vec2 kCentre{960, 540};
-
 class QuizTest : public VizTest {
 protected:
     QuizTest() { engine::RegisterQueuedTypes(); }

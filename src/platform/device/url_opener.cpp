@@ -25,18 +25,7 @@ std::string UrlOpener::Command() {
 
 UrlOpener::~UrlOpener() { Reap(); }
 
-bool UrlOpener::Open(std::string_view url) {
-    std::string problem;
-    if (!IsWebUrl(url, &problem)) {
-        log_->Error("not opening '" + std::string(url) + "': " + problem);
-        return false;
-    }
-    const std::string address(url);
-    if (recordOnly_) {
-        log_->Info("web opener not started (an offline run): it would open " + address);
-        recorded_.push_back(address);
-        return true;
-    }
+bool UrlOpener::Launch(const std::string& address) {
     const std::string command = Command();
     char* argv[] = {const_cast<char*>(command.c_str()), const_cast<char*>(address.c_str()), nullptr};
 

@@ -44,6 +44,10 @@ public:
     std::size_t running() const { return children_.size(); }
 
 private:
+    // The backend's part (url_opener.cpp; in a browser web_url_opener.cpp): hands an
+    // address that Open admitted to the opener; false, with a logged error, when it cannot.
+    bool Launch(const std::string& address);
+
     struct Child {
         int pid;
         std::string command;

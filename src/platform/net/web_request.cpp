@@ -11,23 +11,29 @@ WebRequest Unavailable(std::string url, std::string method) {
     auto state = std::make_shared<WebRequest::State>();
     state->url = std::move(url);
     state->method = std::move(method);
-    WebResult r;
-    r.outcome = WebOutcome::NetworkError;
-    r.failure = WebFailure::Other;
-    r.error = "web requests are not available (no WebRequests module)";
-    state->Finish(std::move(r));
+    state->FinishFailure(WebFailure::Other, "web requests are not available (no WebRequests module)");
     return WebRequest(std::move(state));
 }
 
 }  // namespace
 
-WebRequest::WebRequest() : state_(std::make_shared<State>()) {
+void WebRequest::State::FinishReply(long status, std::string body) {
+    WebResult r;
+    r.outcome = status >= 400 ? WebOutcome::HttpError : WebOutcome::Success;
+    r.status = status;
+    r.body = std::move(body);
+    Finish(std::move(r));
+}
+
+void WebRequest::State::FinishFailure(WebFailure failure, std::string error) {
     WebResult r;
     r.outcome = WebOutcome::NetworkError;
-    r.failure = WebFailure::Other;
-    r.error = "no request was made";
-    state_->Finish(std::move(r));
+    r.failure = failure;
+    r.error = std::move(error);
+    Finish(std::move(r));
 }
+
+WebRequest::WebRequest() : state_(std::make_shared<State>()) { state_->FinishFailure(WebFailure::Other, "no request was made"); }
 
 WebRequest WebRequest::Get(Engine& engine, std::string url) {
     if (WebRequests* web = WebRequests::Of(engine)) return web->Get(std::move(url));

@@ -78,6 +78,10 @@ public:
             result = std::move(r);
             completion.Complete();
         }
+        // A reply came: a success below status 400, an HTTP error from it.
+        void FinishReply(long status, std::string body);
+        // No reply: a network error of the given kind.
+        void FinishFailure(WebFailure failure, std::string error);
     };
     explicit WebRequest(std::shared_ptr<State> state) : state_(std::move(state)) {}
     const std::shared_ptr<State>& state() const { return state_; }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/core/engine.hpp"
-#include "platform/net/loopback_host.hpp"
 
 namespace engine {
 
@@ -21,14 +20,6 @@ namespace {
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-WebResult Failure(WebFailure failure, std::string error) {
-    WebResult r;
-    r.outcome = WebOutcome::NetworkError;
-    r.failure = failure;
-    r.error = std::move(error);
-    return r;
 }
 
 WebFailure Classify(CURLcode code) {
@@ -88,9 +79,6 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
 struct WebRequests::Impl {
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
-    bool allowRemote = false;
-    float timeoutSeconds = 10;
-    std::size_t maxReply = 16u << 20;
 
     void Release(Transfer& t) {
         curl_multi_remove_handle(multi, t.easy);
@@ -100,22 +88,18 @@ struct WebRequests::Impl {
         t.headers = nullptr;
     }
 
-    void Finish(Transfer& t, CURLcode code) {
+    void Finish(Transfer& t, CURLcode code, bool allowRemote) {
         if (code == CURLE_OK) {
             long status = 0;
             curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-            WebResult r;
-            r.outcome = status >= 400 ? WebOutcome::HttpError : WebOutcome::Success;
-            r.status = status;
-            r.body = std::move(t.reply);
-            t.state->Finish(std::move(r));
+            t.state->FinishReply(status, std::move(t.reply));
         } else if (t.tooLarge) {
-            t.state->Finish(Failure(WebFailure::Other, "the reply is longer than " + std::to_string(t.maxReply) + " bytes"));
+            t.state->FinishFailure(WebFailure::Other, "the reply is longer than " + std::to_string(t.maxReply) + " bytes");
         } else {
             std::string message = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
             if (!allowRemote && code == CURLE_COULDNT_CONNECT)
                 message += " (only loopback addresses are reached while offline)";
-            t.state->Finish(Failure(Classify(code), std::move(message)));
+            t.state->FinishFailure(Classify(code), std::move(message));
         }
         Release(t);
     }
@@ -129,82 +113,41 @@ WebRequests::WebRequests() : impl_(std::make_unique<Impl>()) {
 WebRequests::~WebRequests() {
     for (auto& t : impl_->transfers)
         if (t->easy) {
-            t->state->Finish(Failure(WebFailure::Aborted, "the engine shut down"));
+            t->state->FinishFailure(WebFailure::Aborted, "the engine shut down");
             impl_->Release(*t);
         }
     curl_multi_cleanup(impl_->multi);
 }
 
-WebRequests* WebRequests::Of(Engine& engine) { return engine.module<WebRequests>(); }
-
-void WebRequests::AllowRemote(bool allow) { impl_->allowRemote = allow; }
-bool WebRequests::remoteAllowed() const { return impl_->allowRemote; }
-
-bool WebRequests::SetTimeout(float seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0) return false;
-    impl_->timeoutSeconds = seconds;
+bool WebRequests::SplitAddress(const std::string& url, std::string& scheme, std::string& host, std::string& problem) {
+    CURLU* parsed = curl_url();
+    const CURLUcode parseCode = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+    if (parseCode != CURLUE_OK) {
+        problem = curl_url_strerror(parseCode);
+        curl_url_cleanup(parsed);
+        return false;
+    }
+    char* schemePart = nullptr;
+    char* hostPart = nullptr;
+    curl_url_get(parsed, CURLUPART_SCHEME, &schemePart, 0);
+    curl_url_get(parsed, CURLUPART_HOST, &hostPart, 0);
+    scheme = schemePart ? schemePart : "";
+    host = hostPart ? hostPart : "";
+    curl_free(schemePart);
+    curl_free(hostPart);
+    curl_url_cleanup(parsed);
     return true;
 }
-float WebRequests::timeout() const { return impl_->timeoutSeconds; }
-void WebRequests::SetMaxReplyBytes(std::size_t bytes) { impl_->maxReply = bytes; }
 
 std::size_t WebRequests::inFlight() const { return impl_->transfers.size(); }
 
-WebRequest WebRequests::Get(std::string url) {
-    auto state = std::make_shared<WebRequest::State>();
-    state->url = std::move(url);
-    state->method = "GET";
-    return Start(std::move(state));
-}
-
-WebRequest WebRequests::Post(std::string url, std::string body, std::string contentType) {
-    auto state = std::make_shared<WebRequest::State>();
-    state->url = std::move(url);
-    state->method = "POST";
-    state->requestBody = std::move(body);
-    state->contentType = std::move(contentType);
-    return Start(std::move(state));
-}
-
-WebRequest WebRequests::Start(std::shared_ptr<WebRequest::State> state) {
-    WebRequest request(state);
-
-    // Check the address before anything touches the network.
-    CURLU* parsed = curl_url();
-    const CURLUcode parseCode = curl_url_set(parsed, CURLUPART_URL, state->url.c_str(), 0);
-    char* scheme = nullptr;
-    char* host = nullptr;
-    if (parseCode == CURLUE_OK) {
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
-    }
-    const std::string schemeText = scheme ? scheme : "";
-    const std::string hostText = host ? host : "";
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(parsed);
-
-    if (parseCode != CURLUE_OK) {
-        state->Finish(Failure(WebFailure::BadAddress, "'" + state->url + "' is not a valid address: " +
-                                                          curl_url_strerror(parseCode)));
-        return request;
-    }
-    if (schemeText != "http" && schemeText != "https") {
-        state->Finish(Failure(WebFailure::BadAddress, "'" + state->url + "': only http and https addresses are fetched"));
-        return request;
-    }
-    if (!impl_->allowRemote && !IsLoopbackHost(hostText)) {
-        state->Finish(Failure(WebFailure::Offline, "offline: '" + hostText +
-                                                       "' is not this machine, and requests beyond it are off"));
-        return request;
-    }
-
+void WebRequests::Begin(std::shared_ptr<WebRequest::State> state) {
     auto t = std::make_unique<Transfer>();
     t->state = state;
-    t->maxReply = impl_->maxReply;
+    t->maxReply = maxReply_;
     t->easy = curl_easy_init();
     CURL* e = t->easy;
-    const long timeoutMs = std::max(1L, std::lround(impl_->timeoutSeconds * 1000));
+    const long timeoutMs = std::max(1L, std::lround(timeoutSeconds_ * 1000));
     curl_easy_setopt(e, CURLOPT_URL, state->url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -215,7 +158,7 @@ WebRequest WebRequests::Start(std::shared_ptr<WebRequest::State> state) {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    if (impl_->allowRemote) {
+    if (allowRemote_) {
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -235,7 +178,6 @@ WebRequest WebRequests::Start(std::shared_ptr<WebRequest::State> state) {
     }
     curl_multi_add_handle(impl_->multi, e);
     impl_->transfers.push_back(std::move(t));
-    return request;
 }
 
 void WebRequests::Poll() {
@@ -243,7 +185,7 @@ void WebRequests::Poll() {
     // Given up: aborted, or nobody holds the request any more.
     for (auto& t : transfers) {
         if (t->state->abortRequested) {
-            t->state->Finish(Failure(WebFailure::Aborted, "the request was aborted"));
+            t->state->FinishFailure(WebFailure::Aborted, "the request was aborted");
             impl_->Release(*t);
         } else if (t->state.use_count() == 1) {
             impl_->Release(*t);
@@ -259,7 +201,7 @@ void WebRequests::Poll() {
         if (msg->msg != CURLMSG_DONE) continue;
         for (auto& t : transfers)
             if (t->easy == msg->easy_handle) {
-                impl_->Finish(*t, msg->data.result);
+                impl_->Finish(*t, msg->data.result, allowRemote_);
                 break;
             }
     }
@@ -273,7 +215,7 @@ void WebRequests::Wait(int milliseconds) {
 
 void WebRequests::OnShutdown(Engine&) {
     for (auto& t : impl_->transfers) {
-        t->state->Finish(Failure(WebFailure::Aborted, "the engine shut down"));
+        t->state->FinishFailure(WebFailure::Aborted, "the engine shut down");
         impl_->Release(*t);
     }
     impl_->transfers.clear();

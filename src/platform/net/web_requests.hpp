@@ -11,7 +11,8 @@ namespace engine {
 
 class Engine;
 
-// Runs the engine's web requests on libcurl's multi interface, on the main thread: each
+// Runs the engine's web requests on libcurl's multi interface (in a browser, on fetch:
+// platform/web/web_requests.cpp), on the main thread: each
 // frame begins by moving every transfer on as far as it goes without waiting, and the
 // requests that ended complete, so routines waiting for them resume in the same frame.
 //
@@ -54,8 +55,18 @@ public:
 
 private:
     struct Impl;
+    // Checks the address (web_requests_common.cpp), then hands the request to Begin.
     WebRequest Start(std::shared_ptr<WebRequest::State> state);
+    // The backend's part: starts the transfer of a request whose address was admitted.
+    void Begin(std::shared_ptr<WebRequest::State> state);
+    // The backend's address parser: the scheme (lower case, without ':') and the host;
+    // false, with the parser's reason when it gives one, for what is not an address.
+    static bool SplitAddress(const std::string& url, std::string& scheme, std::string& host, std::string& problem);
+
     std::unique_ptr<Impl> impl_;
+    bool allowRemote_ = false;
+    float timeoutSeconds_ = 10;
+    std::size_t maxReply_ = 16u << 20;
 };
 
 }  // namespace engine

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/core/engine.hpp"
-#include "platform/net/loopback_host.hpp"
 
 namespace engine {
 
@@ -114,14 +113,6 @@ std::string TakeString(char* p) {
     return s;
 }
 
-WebResult Failure(WebFailure failure, std::string error) {
-    WebResult r;
-    r.outcome = WebOutcome::NetworkError;
-    r.failure = failure;
-    r.error = std::move(error);
-    return r;
-}
-
 struct Transfer {
     std::shared_ptr<WebRequest::State> state;
     int id = 0;
@@ -130,9 +121,6 @@ struct Transfer {
 }  // namespace
 
 struct WebRequests::Impl {
-    bool allowRemote = false;
-    float timeoutSeconds = 10;
-    std::size_t maxReply = 16u << 20;
     std::vector<Transfer> transfers;
 };
 
@@ -142,87 +130,47 @@ WebRequests::~WebRequests() {
     for (auto& t : impl_->transfers) sprout_fetch_release(t.id);
 }
 
-WebRequests* WebRequests::Of(Engine& engine) { return engine.module<WebRequests>(); }
-
-void WebRequests::AllowRemote(bool allow) { impl_->allowRemote = allow; }
-bool WebRequests::remoteAllowed() const { return impl_->allowRemote; }
-
-bool WebRequests::SetTimeout(float seconds) {
-    if (!(seconds > 0) || !std::isfinite(seconds)) return false;
-    impl_->timeoutSeconds = seconds;
-    return true;
-}
-float WebRequests::timeout() const { return impl_->timeoutSeconds; }
-void WebRequests::SetMaxReplyBytes(std::size_t bytes) { impl_->maxReply = bytes; }
-
 std::size_t WebRequests::inFlight() const { return impl_->transfers.size(); }
 
-WebRequest WebRequests::Get(std::string url) {
-    auto state = std::make_shared<WebRequest::State>();
-    state->url = std::move(url);
-    state->method = "GET";
-    return Start(std::move(state));
-}
-
-WebRequest WebRequests::Post(std::string url, std::string body, std::string contentType) {
-    auto state = std::make_shared<WebRequest::State>();
-    state->url = std::move(url);
-    state->method = "POST";
-    state->requestBody = std::move(body);
-    state->contentType = std::move(contentType);
-    return Start(std::move(state));
-}
-
-WebRequest WebRequests::Start(std::shared_ptr<WebRequest::State> state) {
-    WebRequest request(state);
-    const std::string parts = TakeString(sprout_url_parts(state->url.c_str()));
+bool WebRequests::SplitAddress(const std::string& url, std::string& scheme, std::string& host, std::string&) {
+    const std::string parts = TakeString(sprout_url_parts(url.c_str()));
     const auto newline = parts.find('\n');
-    if (newline == std::string::npos) {
-        state->Finish(Failure(WebFailure::BadAddress, "'" + state->url + "' is not a valid address"));
-        return request;
-    }
-    const std::string scheme = parts.substr(0, newline), host = parts.substr(newline + 1);
-    if (scheme != "http:" && scheme != "https:") {
-        state->Finish(Failure(WebFailure::BadAddress, "'" + state->url + "': only http and https addresses are fetched"));
-        return request;
-    }
-    if (!impl_->allowRemote && !IsLoopbackHost(host)) {
-        state->Finish(
-            Failure(WebFailure::Offline, "offline: '" + host + "' is not this machine, and requests beyond it are off"));
-        return request;
-    }
-    const int timeoutMs = static_cast<int>(std::max(1L, std::lround(impl_->timeoutSeconds * 1000)));
-    const int maxBytes = static_cast<int>(std::min<std::size_t>(impl_->maxReply, 0x7fffffff));
+    if (newline == std::string::npos) return false;
+    scheme = parts.substr(0, newline);
+    if (!scheme.empty() && scheme.back() == ':') scheme.pop_back();
+    host = parts.substr(newline + 1);
+    return true;
+}
+
+void WebRequests::Begin(std::shared_ptr<WebRequest::State> state) {
+    const int timeoutMs = static_cast<int>(std::max(1L, std::lround(timeoutSeconds_ * 1000)));
+    const int maxBytes = static_cast<int>(std::min<std::size_t>(maxReply_, 0x7fffffff));
     const int id = sprout_fetch_start(state->url.c_str(), state->method.c_str(), state->requestBody.data(),
                                       static_cast<int>(state->requestBody.size()), state->contentType.c_str(),
                                       timeoutMs, maxBytes);
     if (id < 0) {
-        state->Finish(Failure(WebFailure::Other, "web requests need the browser's fetch, which this runtime lacks"));
-        return request;
+        state->FinishFailure(WebFailure::Other, "web requests need the browser's fetch, which this runtime lacks");
+        return;
     }
-    impl_->transfers.push_back({state, id});
-    return request;
+    impl_->transfers.push_back({std::move(state), id});
 }
 
 void WebRequests::Poll() {
     for (auto& t : impl_->transfers) {
         if (t.state->abortRequested) {
-            t.state->Finish(Failure(WebFailure::Aborted, "the request was aborted"));
+            t.state->FinishFailure(WebFailure::Aborted, "the request was aborted");
         } else if (t.state.use_count() == 1) {
             // nobody holds it any more: given up
         } else {
             const int s = sprout_fetch_state(t.id);
             if (s == 0) continue;
             if (s == 1) {
-                WebResult r;
-                r.status = sprout_fetch_status(t.id);
-                r.outcome = r.status >= 400 ? WebOutcome::HttpError : WebOutcome::Success;
-                r.body.resize(static_cast<std::size_t>(sprout_fetch_body_length(t.id)));
-                if (!r.body.empty()) sprout_fetch_body(t.id, r.body.data());
-                t.state->Finish(std::move(r));
+                std::string body(static_cast<std::size_t>(sprout_fetch_body_length(t.id)), '\0');
+                if (!body.empty()) sprout_fetch_body(t.id, body.data());
+                t.state->FinishReply(sprout_fetch_status(t.id), std::move(body));
             } else {
                 const std::string error = TakeString(sprout_fetch_error(t.id));
-                t.state->Finish(Failure(s == 3 ? WebFailure::Timeout : WebFailure::Connect, error));
+                t.state->FinishFailure(s == 3 ? WebFailure::Timeout : WebFailure::Connect, error);
             }
         }
         sprout_fetch_release(t.id);
@@ -236,7 +184,7 @@ void WebRequests::Wait(int) { Poll(); }
 
 void WebRequests::OnShutdown(Engine&) {
     for (auto& t : impl_->transfers) {
-        t.state->Finish(Failure(WebFailure::Aborted, "the engine shut down"));
+        t.state->FinishFailure(WebFailure::Aborted, "the engine shut down");
         sprout_fetch_release(t.id);
     }
     impl_->transfers.clear();

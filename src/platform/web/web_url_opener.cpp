@@ -27,18 +27,7 @@ std::string UrlOpener::Command() { return "window.open"; }
 
 UrlOpener::~UrlOpener() = default;
 
-bool UrlOpener::Open(std::string_view url) {
-    std::string problem;
-    if (!IsWebUrl(url, &problem)) {
-        log_->Error("not opening '" + std::string(url) + "': " + problem);
-        return false;
-    }
-    const std::string address(url);
-    if (recordOnly_) {
-        log_->Info("web opener not started (an offline run): it would open " + address);
-        recorded_.push_back(address);
-        return true;
-    }
+bool UrlOpener::Launch(const std::string& address) {
     if (sprout_open_url(address.c_str()) < 0) {
         log_->Error("could not open '" + address + "': this runtime has no browser window");
         return false;

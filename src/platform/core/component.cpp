@@ -30,7 +30,10 @@ EnabledFlag& EnabledFlag::operator=(bool on) {
     if (on_ == on) return *this;
     on_ = on;
     Component& c = *owner_;
-    if (c.created_ && c.owner_) c.owner_->scene().UpdateSteps(c);
+    if (c.created_ && c.owner_) {
+        c.owner_->scene().UpdateSteps(c);
+        if (ChangeWatcher* watcher = c.engine().changeWatcher()) watcher->ActivityChanged(c);
+    }
     return *this;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/build_list.hpp"
+#include "platform/core/change_watcher.hpp"
 #include "platform/core/engine_module.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -51,6 +52,9 @@ public:
         return t;
     }
     const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
+    // The service told of changes to watched transforms and of components' activity.
+    ChangeWatcher* changeWatcher() const { return changeWatcher_; }
+    void SetChangeWatcher(ChangeWatcher* watcher) { changeWatcher_ = watcher; }
 
     // Scenes. Load takes effect at the end of the frame; names outside the build list are
     // refused with a logged error and change nothing.
@@ -101,6 +105,7 @@ private:
         return slot;
     }
     mutable std::vector<Found> found_;  // by ModuleSlot
+    ChangeWatcher* changeWatcher_ = nullptr;
     std::optional<std::string> pendingLoad_;
     bool quitRequested_ = false;
     bool shutDown_ = false;

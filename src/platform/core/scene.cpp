@@ -87,7 +87,9 @@ void Scene::UpdateActiveInHierarchy(GameObject& object) {
                 Component& c = *o.components_[i];
                 if (c.ownerActive_ == now) continue;
                 c.ownerActive_ = now;
-                if (c.created_) scene.UpdateSteps(c);
+                if (!c.created_) continue;
+                scene.UpdateSteps(c);
+                if (ChangeWatcher* watcher = scene.engine_->changeWatcher()) watcher->ActivityChanged(c);
             }
             for (Transform* c : o.transform().children()) Update(scene, c->gameObject(), now, activated);
         }

@@ -177,15 +177,49 @@ std::uint64_t Transform::worldVersion() const {
     return v;
 }
 
+void Transform::Watch() {
+    ++watchedHere_;
+    ++watchedBelow_;
+    AddWatchedAbove(1);
+}
+
+void Transform::Unwatch() {
+    if (watchedHere_ == 0) return;
+    --watchedHere_;
+    --watchedBelow_;
+    AddWatchedAbove(-1);
+}
+
+bool Transform::TakeChange() {
+    const bool told = changeTold_;
+    changeTold_ = false;
+    return told;
+}
+
+void Transform::TellChange() {
+    ChangeWatcher* watcher = owner_->engine().changeWatcher();
+    if (!watcher) return;
+    changeTold_ = true;
+    watcher->TransformChanged(*this);
+}
+
+void Transform::AddWatchedAbove(std::int64_t delta) const {
+    if (delta == 0) return;
+    for (Transform* p = parent_; p; p = p->parent_)
+        p->watchedBelow_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(p->watchedBelow_) + delta);
+}
+
 void Transform::Attach(Transform* parent, int index) {
     parent_ = parent;
     if (!parent) return;
+    AddWatchedAbove(watchedBelow_);
     auto& list = parent->children_;
     if (index < 0 || index > static_cast<int>(list.size())) list.push_back(this);
     else list.insert(list.begin() + index, this);
 }
 
 void Transform::Detach() {
+    AddWatchedAbove(-static_cast<std::int64_t>(watchedBelow_));
     if (parent_) std::erase(parent_->children_, this);
     parent_ = nullptr;
 }

@@ -69,10 +69,26 @@ public:
     // Grows on every change of this transform or one of its ancestors' poses.
     std::uint64_t worldVersion() const;
 
+    // Watch marks (see ChangeWatcher): a change of a marked transform, or of one above it,
+    // is told to the engine's watcher, once until it calls TakeChange.
+    void Watch();
+    void Unwatch();
+    bool watched() const { return watchedHere_ > 0; }
+    // Marks on this transform and below it.
+    std::uint32_t watchedBelow() const { return watchedBelow_; }
+    // Whether a change was told and not yet taken; clears it.
+    bool TakeChange();
+    bool changeTold() const { return changeTold_; }
+
 private:
     friend class GameObject;
     friend class Scene;
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        if (watchedBelow_ && !changeTold_) TellChange();
+    }
+    void TellChange();
+    void AddWatchedAbove(std::int64_t delta) const;
     void Attach(Transform* parent, int index);
     void Detach();
 
@@ -83,6 +99,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t version_ = 0;
+    std::uint32_t watchedHere_ = 0;
+    std::uint32_t watchedBelow_ = 0;
+    bool changeTold_ = false;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@ public:
     Vec3 size{1.0f, 1.0f, 1.0f};
 
     ColliderShape shape() const override;
+    bool ShapeChanged(const ColliderShape& a) const override { return center != a.center || size != a.size; }
     std::string ShapeProblem() const override;
     void RestoreShape(const ColliderShape& s) override;
     const char* typeName() const override { return "BoxCollider"; }

@@ -13,6 +13,9 @@ public:
     int direction = 1;
 
     ColliderShape shape() const override;
+    bool ShapeChanged(const ColliderShape& a) const override {
+        return center != a.center || radius != a.radius || height != a.height || direction != a.direction;
+    }
     std::string ShapeProblem() const override;
     void RestoreShape(const ColliderShape& s) override;
     const char* typeName() const override { return "CapsuleCollider"; }

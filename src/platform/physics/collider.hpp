@@ -51,6 +51,9 @@ public:
     Bounds bounds() const;
 
     virtual ColliderShape shape() const = 0;
+    // Whether the fields no longer make the shape `accepted`; cheaper than shape() for
+    // the simple shapes, as it is asked for every collider at every step.
+    virtual bool ShapeChanged(const ColliderShape& accepted) const { return shape() != accepted; }
     // What is wrong with the shape's fields ("size (1, 0, 1) must be positive on every
     // axis"), or empty when they make a valid shape.
     virtual std::string ShapeProblem() const = 0;

@@ -128,7 +128,7 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject& o) {
 
 void PhysicsWorld::Impl::WakeAround(btVector3 lo, btVector3 hi) {
     const btVector3 slack(0.05f, 0.05f, 0.05f);
-    WakeCallback wake;
+    WakeCallback wake(*this);
     broadphase.aabbTest(lo - slack, hi + slack, wake);
 }
 
@@ -143,10 +143,14 @@ void PhysicsWorld::Impl::Place(ColliderSlot& s, BodySlot* body) {
     s.group = GroupFor(s.trigger, body);
     c.placed_ = true;
     c.attached_ = body ? body->rb : nullptr;
+    if (body) {
+        s.partIndex = body->parts.size();
+        body->parts.push_back(&s);
+    }
     if (body && !s.trigger) {
         body->solids.push_back(&s);
         DetachBody(*body);
-        body->dirty = true;
+        MarkDirty(*body);
         return;
     }
     BuildShape(s);
@@ -184,7 +188,15 @@ void PhysicsWorld::Impl::Unplace(ColliderSlot& s) {
     } else if (s.body) {
         std::erase(s.body->solids, &s);
         DetachBody(*s.body);
-        s.body->dirty = true;
+        MarkDirty(*s.body);
+    }
+    if (s.body) {
+        std::vector<ColliderSlot*>& parts = s.body->parts;
+        if (s.partIndex != parts.size() - 1) {
+            parts[s.partIndex] = parts.back();
+            parts[s.partIndex]->partIndex = s.partIndex;
+        }
+        parts.pop_back();
     }
     s.placed = false;
     s.body = nullptr;
@@ -250,7 +262,7 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
     btVector3 inertia(0, 0, 0);
     shape->calculateLocalInertia(b.mass, inertia);
     const btTransform pose = objectPose * btTransform(btQuaternion::getIdentity(), Bt(com));
-    b.motion = b.kinematic ? std::make_unique<btDefaultMotionState>(pose) : nullptr;
+    b.motion = std::make_unique<BodyMotion>(*this, b, pose);
     btRigidBody::btRigidBodyConstructionInfo info(b.kinematic ? 0 : b.mass, b.motion.get(), shape,
                                                   b.kinematic ? btVector3(0, 0, 0) : inertia);
     info.m_startWorldTransform = pose;
@@ -293,6 +305,8 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
     b.dirty = false;
     b.version = t.worldVersion();
     b.wasAwake = true;
+    b.quiet = 0;
+    List(b);
 }
 
 }  // namespace engine

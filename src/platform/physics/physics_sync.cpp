@@ -8,30 +8,111 @@ namespace engine {
 
 void PhysicsWorld::Impl::Resolve() {
     if (!scanned) Scan();
-    for (auto& bp : bodies) {
-        BodySlot& b = *bp;
-        RigidBody& rb = *b.rb;
-        bool want = rb.isActiveAndEnabled();
-        if (want != b.active) {
-            b.active = want;
-            b.dirty = true;
-            reattachAll = true;
-            if (!want) DetachBody(b);
-        }
-        if (!want) continue;
-        AcceptFields(b);
-        if (rb.isKinematic != b.kinematic) {
-            b.dirty = true;
-            reattachAll = true;
-        }
-        if (b.inWorld && rb.transform().worldVersion() != b.version && rb.transform().lossyScale() != b.scale)
-            b.dirty = true;
+    TakeMoves();
+    PollFields();
+    SortByIndex(stepBodies);
+    for (std::size_t i = 0; i < stepBodies.size(); ++i) ResolveBody(*stepBodies[i]);
+    // Looking at a collider can touch others (a body it leaves or joins): until none is left.
+    while (!touchedColliders.empty()) {
+        resolving.swap(touchedColliders);
+        SortByIndex(resolving);
+        for (ColliderSlot* s : resolving) s->touched = false;
+        for (ColliderSlot* s : resolving) ResolveCollider(*s);
+        resolving.clear();
     }
-    for (std::size_t i = 0; i < colliders.size(); ++i) ResolveCollider(*colliders[i]);
-    reattachAll = false;
-    for (auto& b : bodies)
+    SortByIndex(dirtyBodies);
+    for (BodySlot* b : dirtyBodies) {
+        b->dirtyListed = false;
         if (b->active && b->dirty) RebuildBody(*b);
+    }
+    dirtyBodies.clear();
     structureDirty = false;
+}
+
+void PhysicsWorld::Impl::ResolveBody(BodySlot& b) {
+    RigidBody& rb = *b.rb;
+    bool want = rb.isActiveAndEnabled();
+    if (want != b.active) {
+        b.active = want;
+        MarkDirty(b);
+        // The colliders that join it, or that leave it for a body above or none.
+        if (want) TouchSubtree(rb.transform());
+        else {
+            for (ColliderSlot* s : b.parts) Touch(*s);
+            DetachBody(b);
+        }
+    }
+    if (!want) return;
+    AcceptFields(b);
+    if (rb.isKinematic != b.kinematic) {
+        MarkDirty(b);
+        for (ColliderSlot* s : b.parts) Touch(*s);
+    }
+    if (b.inWorld && rb.transform().worldVersion() != b.version && rb.transform().lossyScale() != b.scale)
+        MarkDirty(b);
+}
+
+void PhysicsWorld::Impl::ActivityChanged(Component& c) {
+    if (auto* collider = c.As<Collider>()) {
+        if (ColliderSlot* s = SlotOf(*collider)) Touch(*s);
+    } else if (auto* rb = c.As<RigidBody>()) {
+        if (BodySlot* b = SlotOf(*rb)) List(*b);
+    }
+}
+
+void PhysicsWorld::Impl::TouchSubtree(const Transform& t) {
+    if (t.watched()) {
+        for (const auto& c : t.gameObject().components()) {
+            if (auto* collider = c->As<Collider>()) {
+                if (ColliderSlot* s = SlotOf(*collider)) Touch(*s);
+            } else if (auto* rb = c->As<RigidBody>()) {
+                if (BodySlot* b = SlotOf(*rb)) List(*b);
+            }
+        }
+    }
+    for (const Transform* child : t.children())
+        if (child->watchedBelow()) TouchSubtree(*child);
+}
+
+void PhysicsWorld::Impl::TakeMoves() {
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        Transform& t = *moved[i];
+        t.TakeChange();
+        TouchSubtree(t);
+    }
+    moved.clear();
+}
+
+void PhysicsWorld::Impl::Unwatch(Transform& t) {
+    t.Unwatch();
+    for (Transform* at = &t; at; at = at->parent())
+        if (at->watchedBelow() == 0 && at->TakeChange()) std::erase(moved, at);
+}
+
+void PhysicsWorld::Impl::PollFields() {
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = bodies.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(bodies[i + kAhead]->rb);
+        BodySlot& b = *bodies[i];
+        if (!b.active || b.listed) continue;
+        const RigidBody& rb = *b.rb;
+        const Vec3 zero(0.0f);
+        if (rb.mass != b.mass || rb.drag != b.drag || rb.angularDrag != b.angularDrag ||
+            rb.isKinematic != b.kinematic || rb.useGravity != b.gravity || rb.velocity != rb.syncedVelocity_ ||
+            rb.angularVelocity != rb.syncedAngularVelocity_ || rb.LinearFactor() != b.linearFactor ||
+            rb.AngularFactor() != b.angularFactor || rb.force_ != zero || rb.acceleration_ != zero ||
+            rb.torque_ != zero || rb.angularAcceleration_ != zero || rb.wakeRequested_ || rb.moveRequested_)
+            List(b);
+    }
+    const std::size_t m = colliders.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        if (i + kAhead < m) __builtin_prefetch(colliders[i + kAhead]->collider);
+        ColliderSlot& s = *colliders[i];
+        if (!s.placed || s.touched) continue;
+        const Collider& c = *s.collider;
+        if (c.isTrigger != s.trigger || c.ShapeChanged(s.shape)) Touch(s);
+    }
 }
 
 void PhysicsWorld::Impl::ResolveCollider(ColliderSlot& s) {
@@ -41,12 +122,12 @@ void PhysicsWorld::Impl::ResolveCollider(ColliderSlot& s) {
         return;
     }
     bool replace = !s.placed || c.isTrigger != s.trigger;
-    if (ColliderShape now = c.shape(); now != s.shape) {
+    if (c.ShapeChanged(s.shape)) {
         if (std::string problem = c.ShapeProblem(); !problem.empty()) {
             Error(c.gameObject(), std::string(c.typeName()) + " " + problem + "; kept the previous shape");
             c.RestoreShape(s.shape);
         } else {
-            s.shape = now;
+            s.shape = c.shape();
             replace = true;
         }
     }
@@ -54,14 +135,12 @@ void PhysicsWorld::Impl::ResolveCollider(ColliderSlot& s) {
     const bool childSolid = s.placed && !s.object && s.body && &c.gameObject() != &s.body->rb->gameObject();
     const std::uint64_t version = loose ? c.transform().worldVersion() : 0;
     const bool moved = loose && version != s.version;
-    BodySlot* body = s.body;
-    if (replace || reattachAll || moved || childSolid) {
-        body = FindBody(c);
-        if (body != s.body || GroupFor(c.isTrigger, body) != s.group) replace = true;
-        if (!replace && (moved || childSolid) && c.transform().lossyScale() != s.scale) replace = true;
-        if (!replace && childSolid && !Near(ObjectPose(body->rb->transform()).inverse() * ColliderPose(s), s.local))
-            replace = true;
-    }
+    // Only looked at when something may have changed: where it belongs is asked again.
+    BodySlot* body = FindBody(c);
+    if (body != s.body || GroupFor(c.isTrigger, body) != s.group) replace = true;
+    if (!replace && (moved || childSolid) && c.transform().lossyScale() != s.scale) replace = true;
+    if (!replace && childSolid && !Near(ObjectPose(body->rb->transform()).inverse() * ColliderPose(s), s.local))
+        replace = true;
     if (replace) {
         Unplace(s);
         Place(s, body);
@@ -179,17 +258,39 @@ void PhysicsWorld::Impl::StoreMotion(BodySlot& b, Vec3 v, Vec3 w) {
 
 void PhysicsWorld::Impl::PreStep(float dt) {
     Resolve();
-    for (auto& b : bodies) {
+    SortByIndex(stepBodies);
+    for (BodySlot* b : stepBodies) {
         if (!b->inWorld) continue;
         SyncBodyPose(*b);
         SyncBodyMotion(*b, dt);
     }
 }
 
+void BodyMotion::setWorldTransform(const btTransform& t) {
+    pose = t;
+    world->List(*slot);
+}
+
+bool WakeCallback::process(const btBroadphaseProxy* proxy) {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!IsBody(o) || o->isStaticOrKinematicObject()) return true;
+    o->activate(true);
+    BodySlot* b = o->getUserIndex() == kSolidTag ? static_cast<ColliderSlot*>(o->getUserPointer())->body
+                                                 : static_cast<BodySlot*>(o->getUserPointer());
+    if (b) world->List(*b);
+    return true;
+}
+
 void PhysicsWorld::Impl::PostStep() {
-    for (auto& bp : bodies) {
-        BodySlot& b = *bp;
-        if (!b.inWorld) continue;
+    // Bodies Bullet moved joined the list during the step.
+    SortByIndex(stepBodies);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < stepBodies.size(); ++i) {
+        BodySlot& b = *stepBodies[i];
+        if (!b.inWorld) {
+            b.listed = false;
+            continue;
+        }
         RigidBody& rb = *b.rb;
         btRigidBody& body = *b.body;
         const bool awake = body.isActive();
@@ -198,30 +299,38 @@ void PhysicsWorld::Impl::PostStep() {
             rb.angularVelocity = rb.syncedAngularVelocity_ = FromBt(body.getAngularVelocity());
             rb.sleeping_ = false;
             StoreMotion(b, rb.velocity, rb.angularVelocity);
-            continue;
-        }
-        if (awake || b.wasAwake) {
-            const btTransform& pose = body.getWorldTransform();
-            if (!Finite(pose) || !IsFinite(FromBt(body.getLinearVelocity())) ||
-                !IsFinite(FromBt(body.getAngularVelocity()))) {
-                Error(rb.gameObject(), "the physics step gave a non-finite pose or velocity; put the body back "
-                                       "at its last pose and stopped it");
-                body.setWorldTransform(BodyPose(b));
-                body.setInterpolationWorldTransform(body.getWorldTransform());
-                body.setLinearVelocity(btVector3(0, 0, 0));
-                body.setAngularVelocity(btVector3(0, 0, 0));
-            } else {
-                Quat r = FromBt(pose.getRotation());
-                Vec3 p = FromBt(pose.getOrigin()) - r * b.com;
-                rb.transform().SetPositionAndRotation(p, r);
-                b.version = rb.transform().worldVersion();
+        } else {
+            if (awake || b.wasAwake) {
+                const btTransform& pose = body.getWorldTransform();
+                if (!Finite(pose) || !IsFinite(FromBt(body.getLinearVelocity())) ||
+                    !IsFinite(FromBt(body.getAngularVelocity()))) {
+                    Error(rb.gameObject(), "the physics step gave a non-finite pose or velocity; put the body back "
+                                           "at its last pose and stopped it");
+                    body.setWorldTransform(BodyPose(b));
+                    body.setInterpolationWorldTransform(body.getWorldTransform());
+                    body.setLinearVelocity(btVector3(0, 0, 0));
+                    body.setAngularVelocity(btVector3(0, 0, 0));
+                } else {
+                    Quat r = FromBt(pose.getRotation());
+                    Vec3 p = FromBt(pose.getOrigin()) - r * b.com;
+                    rb.transform().SetPositionAndRotation(p, r);
+                    b.version = rb.transform().worldVersion();
+                }
             }
+            rb.velocity = rb.syncedVelocity_ = FromBt(body.getLinearVelocity());
+            rb.angularVelocity = rb.syncedAngularVelocity_ = FromBt(body.getAngularVelocity());
+            rb.sleeping_ = !awake;
+            b.wasAwake = awake;
         }
-        rb.velocity = rb.syncedVelocity_ = FromBt(body.getLinearVelocity());
-        rb.angularVelocity = rb.syncedAngularVelocity_ = FromBt(body.getAngularVelocity());
-        rb.sleeping_ = !awake;
-        b.wasAwake = awake;
+        // A body that fell asleep is followed for three more steps: Bullet stops it in the
+        // step after, and the next step's sync passes that on to its colliders. After that
+        // nothing changes until code or Bullet moves or wakes it.
+        if (awake) b.quiet = 0;
+        else if (b.quiet < 3) ++b.quiet;
+        if (b.quiet < 3) stepBodies[kept++] = &b;
+        else b.listed = false;
     }
+    stepBodies.resize(kept);
 }
 
 }  // namespace engine

@@ -24,14 +24,18 @@ bool PhysicsWorld::SetGravity(Vec3 g) {
     for (auto& b : impl_->bodies) {
         if (!b->inWorld || b->kinematic) continue;
         b->body->setGravity(b->gravity ? Bt(g) : btVector3(0, 0, 0));
-        if (b->gravity) b->body->activate(true);
+        if (b->gravity) {
+            b->body->activate(true);
+            impl_->List(*b);
+        }
     }
     return true;
 }
 
 void PhysicsWorld::SyncTransforms() {
     impl_->Resolve();
-    for (auto& b : impl_->bodies)
+    Impl::SortByIndex(impl_->stepBodies);
+    for (BodySlot* b : impl_->stepBodies)
         if (b->inWorld) impl_->SyncBodyPose(*b);
 }
 
@@ -110,8 +114,7 @@ void PhysicsWorld::Impl::ListenersChanged(const GameObject& o) {
             body = SlotOf(*rb);
     }
     if (body)
-        for (auto& s : colliders)
-            if (s->body == body) s->listensKnown = false;
+        for (ColliderSlot* s : body->parts) s->listensKnown = false;
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
@@ -128,6 +131,8 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     }
     slot->shape = c.shape();
     c.slot_ = slot.get();
+    c.transform().Watch();
+    Touch(*slot);
     colliders.push_back(std::move(slot));
     structureDirty = true;
 }
@@ -156,9 +161,10 @@ void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
         rb.angularVelocity = Vec3(0.0f);
     }
     rb.slot_ = slot.get();
+    rb.transform().Watch();
+    List(*slot);
     bodies.push_back(std::move(slot));
     structureDirty = true;
-    reattachAll = true;
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
@@ -166,6 +172,8 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     if (!s) return;
     tracker.Drop(c);
     Unplace(*s);
+    if (s->touched) std::erase(touchedColliders, s);
+    Unwatch(c.transform());
     c.slot_ = nullptr;
     EraseSlot(colliders, *s);
     structureDirty = true;
@@ -176,11 +184,17 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
     if (!b) return;
     tracker.ForgetBody(rb);
     DetachBody(*b);
-    for (auto& s : colliders)
-        if (s->body == b) Unplace(*s);
+    // Its colliders find their place again: on a body above, or static.
+    while (!b->parts.empty()) {
+        ColliderSlot& s = *b->parts.back();
+        Unplace(s);
+        Touch(s);
+    }
+    if (b->listed) std::erase(stepBodies, b);
+    if (b->dirtyListed) std::erase(dirtyBodies, b);
+    Unwatch(rb.transform());
     rb.slot_ = nullptr;
     EraseSlot(bodies, *b);
-    reattachAll = true;
     structureDirty = true;
 }
 
@@ -195,23 +209,32 @@ void PhysicsWorld::Impl::Scan() {
 void PhysicsWorld::Impl::ClearAll(bool touchComponents) {
     tracker.Clear();
     wokenLoose.clear();
+    if (touchComponents)
+        for (Transform* t : moved) t->TakeChange();
+    moved.clear();
+    touchedColliders.clear();
+    stepBodies.clear();
+    dirtyBodies.clear();
     for (auto& s : colliders) {
         if (s->object) world.removeCollisionObject(s->object.get());
         if (touchComponents) {
             s->collider->slot_ = nullptr;
             s->collider->placed_ = false;
             s->collider->attached_ = nullptr;
+            s->collider->transform().Unwatch();
         }
     }
     for (auto& b : bodies) {
         if (b->inWorld) world.removeRigidBody(b->body.get());
-        if (touchComponents) b->rb->slot_ = nullptr;
+        if (touchComponents) {
+            b->rb->slot_ = nullptr;
+            b->rb->transform().Unwatch();
+        }
     }
     // Bodies hold compounds that point at collider shapes: bodies go first.
     bodies.clear();
     colliders.clear();
     structureDirty = false;
-    reattachAll = false;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -121,16 +122,8 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// Wakes the dynamic bodies whose boxes meet a region.
-struct WakeCallback : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (IsBody(o) && !o->isStaticOrKinematicObject()) o->activate(true);
-        return true;
-    }
-};
-
 struct BodySlot;
+struct BodyMotion;
 
 // The world's record of a collider.
 struct ColliderSlot {
@@ -148,6 +141,8 @@ struct ColliderSlot {
     Vec3 centerOfMass{0.0f};       // world
 
     std::size_t index = 0;
+    std::size_t partIndex = 0;  // in its body's parts
+    bool touched = false;       // in the world's list of colliders to look at
     ColliderShape shape;  // the accepted fields
     int group = 0;
     Vec3 scale{1.0f};          // the world scale the shape was built for
@@ -179,20 +174,56 @@ struct BodySlot {
     Vec3 com{0.0f};  // centre of mass in the object's frame
     std::uint64_t version = 0;
     bool wasAwake = true;
+    bool listed = false;        // in the world's list of bodies to sync this step
+    bool dirtyListed = false;   // in the world's list of bodies to rebuild
+    std::uint8_t quiet = 0;     // steps in a row it was found asleep after a step
     std::vector<ColliderSlot*> solids;
+    std::vector<ColliderSlot*> parts;  // every collider placed on it, solids and triggers
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;
-    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<BodyMotion> motion;
     std::unique_ptr<btRigidBody> body;
 };
 
+// Where Bullet reads a body's start pose (and a kinematic body's pose each step), and
+// tells which dynamic bodies it moved: it calls setWorldTransform only for awake ones.
+struct BodyMotion : btMotionState {
+    BodyMotion(PhysicsWorld::Impl& world, BodySlot& slot, const btTransform& pose)
+        : world(&world), slot(&slot), pose(pose) {}
+    void getWorldTransform(btTransform& t) const override { t = pose; }
+    void setWorldTransform(const btTransform& t) override;
+    PhysicsWorld::Impl* world;
+    BodySlot* slot;
+    btTransform pose;
+};
+
+// Wakes the dynamic bodies whose boxes meet a region.
+struct WakeCallback : btBroadphaseAabbCallback {
+    explicit WakeCallback(PhysicsWorld::Impl& world) : world(&world) {}
+    bool process(const btBroadphaseProxy* proxy) override;
+    PhysicsWorld::Impl* world;
+};
+
 struct PhysicsWorld::Impl {
-    explicit Impl(Engine& e) : engine(&e) {
+    explicit Impl(Engine& e) : engine(&e), watcher(*this) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(Bt(gravity));
         world.setForceUpdateAllAabbs(false);
+        if (!e.changeWatcher()) e.SetChangeWatcher(&watcher);
     }
-    ~Impl() { ClearAll(false); }
+    ~Impl() {
+        ClearAll(false);
+        if (engine->changeWatcher() == &watcher) engine->SetChangeWatcher(nullptr);
+    }
+
+    // Told of moved transforms and of colliders and bodies switched on or off, so that a
+    // step looks only at what changed, what Bullet moved, and the fields of the rest.
+    struct Watcher : ChangeWatcher {
+        explicit Watcher(Impl& impl) : impl(&impl) {}
+        void TransformChanged(Transform& t) override { impl->moved.push_back(&t); }
+        void ActivityChanged(Component& c) override { impl->ActivityChanged(c); }
+        Impl* impl;
+    };
 
     Engine* engine;
     PairFilter filter;
@@ -206,9 +237,47 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::uint32_t nextId = 1;
     bool structureDirty = false;
-    bool reattachAll = false;
     bool scanned = false;
     ContactTracker tracker;
+    Watcher watcher;
+    std::vector<Transform*> moved;                // told since the last look, each once
+    std::vector<ColliderSlot*> touchedColliders;  // to look at in the next Resolve
+    std::vector<BodySlot*> stepBodies;            // to look at and sync in the next step
+    std::vector<BodySlot*> dirtyBodies;           // to rebuild in the next Resolve
+    std::vector<ColliderSlot*> resolving;         // scratch of Resolve
+
+    // ---- Change tracking ---------------------------------------------------------------
+
+    void Touch(ColliderSlot& s) {
+        if (s.touched) return;
+        s.touched = true;
+        touchedColliders.push_back(&s);
+    }
+    void List(BodySlot& b) {
+        if (b.listed) return;
+        b.listed = true;
+        stepBodies.push_back(&b);
+    }
+    void MarkDirty(BodySlot& b) {
+        b.dirty = true;
+        if (b.dirtyListed) return;
+        b.dirtyListed = true;
+        dirtyBodies.push_back(&b);
+    }
+    void ActivityChanged(Component& c);
+    // Every collider and body on the transform and below it.
+    void TouchSubtree(const Transform& t);
+    void TakeMoves();
+    // Fields written by code since the last step: the bodies and colliders whose fields
+    // differ from what the world took look again.
+    void PollFields();
+    // Stops following a transform; drops a change told of it, or above it, that nothing
+    // watched there can still take.
+    void Unwatch(Transform& t);
+    template <class T>
+    static void SortByIndex(std::vector<T*>& list) {
+        std::sort(list.begin(), list.end(), [](const T* a, const T* b) { return a->index < b->index; });
+    }
 
     void Error(const GameObject& o, const std::string& text);
 
@@ -302,6 +371,7 @@ struct PhysicsWorld::Impl {
     void Resolve();
 
     void ResolveCollider(ColliderSlot& s);
+    void ResolveBody(BodySlot& b);
 
     // A static collider or trigger follows its transform.
     void MoveLoose(ColliderSlot& s, std::uint64_t version);

@@ -10,6 +10,7 @@ public:
     float radius = 0.5f;
 
     ColliderShape shape() const override;
+    bool ShapeChanged(const ColliderShape& a) const override { return center != a.center || radius != a.radius; }
     std::string ShapeProblem() const override;
     void RestoreShape(const ColliderShape& s) override;
     const char* typeName() const override { return "SphereCollider"; }

@@ -12,7 +12,10 @@ The rules, each safe to apply again:
 - a panel (a dark plate in the middle of the screen) becomes an opaque rounded card over
   a veil that dims the screen and catches every pointer, so the HUD under it is dimmed
   and cannot be used, and no second panel can be opened from under it;
-- a text with no plate behind it (drawn over the 3D view) gets a dark outline.
+- a text with no plate behind it (drawn over the 3D view) gets a dark outline;
+- buttons that go back, home, to the settings, replay, jump, hint or switch the sound
+  carry an icon in their label's colour; games without a picture file and fruits drawn
+  from shapes show emoji.
 
 The test suite's contrast check (tests/app/text_contrast_test.cpp) is the judge; these
 rules only make passing it the default.
@@ -461,8 +464,9 @@ def game_pictures(objs):
         name = obj.get("name", "")
         if img and not img.get("sprite") and name.endswith(" Icon"):
             picture = "game_" + name[:-5].lower().replace(" ", "_") + ".png"
-            if os.path.exists(os.path.join(IMAGES, picture)):
-                img["sprite"] = "images/" + picture
+            emoji = GAME_EMOJI.get(name[:-5].lower().replace(" ", "_"))
+            if os.path.exists(os.path.join(IMAGES, picture)) or emoji:
+                img["sprite"] = "images/" + picture if not emoji else "emoji:" + emoji
                 img["color"] = [1, 1, 1, 1]
                 img["preserveAspect"] = True
         game_pictures(obj.get("children", []))
@@ -486,6 +490,109 @@ def add_tick(scene):
                                       "color": [0.98, 0.96, 0.88, 1], "alignment": "MiddleCenter"}]}]})
 
 
+# Buttons that say what they do with an icon beside their word (icon:NAME pictures from
+# the icon font): by the label's text, or by the button's name.
+ICONS_BY_LABEL = {"Back": "back", "Home": "home", "Settings": "settings", "Options": "settings",
+                  "Replay": "replay", "Play again": "replay", "Jump": "jump", "?": "hint"}
+ICONS_BY_NAME = {"Sound On": "sound_on", "Sound Off": "sound_off"}
+
+
+def label_of(obj):
+    for child in obj.get("children", []):
+        text = comp(child, "Text")
+        if child.get("name") == "Label" and text and stretched(rect(child)):
+            return child, text
+    return None, None
+
+
+def word_width(words, size):
+    """About how wide DejaVu Sans sets the words at this size."""
+    def em(c):
+        if c in "iljtfrI .,:'!":
+            return 0.36
+        if c in "mwMW":
+            return 0.95
+        return 0.72 if c.isupper() else 0.6
+    return sum(em(c) for c in words) * size
+
+
+def add_icon(obj):
+    """An icon in the label's colour beside the label of a button it fits: before the
+    word on a wide button, above it on a square one, alone where the word is a sign."""
+    if not comp(obj, "Button") or not comp(obj, "Image") or rect(obj) is None:
+        return
+    if any(k.get("name") == "Icon" for k in obj.get("children", [])):
+        return
+    label, text = label_of(obj)
+    if not label:
+        return
+    icon = ICONS_BY_NAME.get(obj.get("name")) or ICONS_BY_LABEL.get(text.get("text"))
+    if not icon:
+        return
+    w, h = size_of(rect(obj))
+    size = text.get("fontSize", 14)
+    words = text.get("text", "")
+    ink = text.get("color", [0.196, 0.196, 0.196, 1])
+    lr = label["rect"]
+    if words == "?":  # the sign is the icon's: the word stays for scripts, unseen
+        side = round(min(w, h) * 0.6)
+        place = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [0, 0], "sizeDelta": [side, side]}
+        text["color"] = ink[:3] + [0]
+    elif h >= 0.8 * w:  # square: the icon above the word
+        side = round(min(h * 0.42, w * 0.6))
+        place = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [0, round(h * 0.14)], "sizeDelta": [side, side]}
+        lr["anchoredPosition"] = [lr.get("anchoredPosition", [0, 0])[0], -round(h * 0.26)]
+        lr["sizeDelta"] = [lr.get("sizeDelta", [0, 0])[0], -round(h * 0.48)]
+    else:  # wide: the icon before the word, the two centred together
+        side = round(min(h * 0.55, size * 1.3))
+        gap = round(side * 0.4)
+        word = word_width(words, size)
+        if side + gap + word > w - 24:
+            return  # no room beside the word
+        shift = (side + gap) / 2
+        lr["anchoredPosition"] = [round(shift), lr.get("anchoredPosition", [0, 0])[1]]
+        lr["sizeDelta"] = [-round(2 * shift), lr.get("sizeDelta", [0, 0])[1]]
+        place = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [round(shift - word / 2 - gap - side / 2), 0], "sizeDelta": [side, side]}
+    obj.setdefault("children", []).append({
+        "name": "Icon", "rect": place,
+        "components": [{"type": "Image", "sprite": "icon:" + icon, "color": ink[:3] + [1],
+                        "preserveAspect": True, "raycastTarget": False}]})
+
+
+# Games without a picture file of their own show an emoji (emoji:NAME), as do the rows of
+# their levels, which take the game's picture.
+GAME_EMOJI = {"colours": "palette", "baskets": "basket", "names": "letters"}
+
+# Fruits drawn from plain shapes become their emoji; there is no lime among the emoji,
+# so a lemon tinted green stands for it.
+FRUIT_EMOJI = {"Apple": ("apple", [1, 1, 1, 1]), "Banana": ("banana", [1, 1, 1, 1]),
+               "Grapes": ("grapes", [1, 1, 1, 1]), "Orange": ("orange", [1, 1, 1, 1]),
+               "Strawberry": ("strawberry", [1, 1, 1, 1]), "Lime": ("lemon", [0.55, 0.9, 0.35, 1])}
+
+
+def icons(obj):
+    add_icon(obj)
+    for child in obj.get("children", []):
+        icons(child)
+
+
+def fruit_pictures(obj):
+    """A fruit's Picture of plain shapes becomes one emoji picture of the same size."""
+    for child in obj.get("children", []):
+        shapes = child.get("children", [])
+        fruit = FRUIT_EMOJI.get(obj.get("name"))
+        if child.get("name") == "Picture" and fruit and not child.get("components") and shapes \
+                and all(comp(k, "Image") and not comp(k, "Image").get("sprite") for k in shapes):
+            name, tint = fruit
+            child["components"] = [{"type": "Image", "sprite": "emoji:" + name, "color": tint,
+                                    "preserveAspect": True, "raycastTarget": False}]
+            del child["children"]
+        fruit_pictures(child)
+
+
 def apply(scene):
     add_caption(scene)
     add_tick(scene)
@@ -497,6 +604,9 @@ def apply(scene):
             style_meshes(obj, [])
     for obj in scene.get("templates", {}).values():
         walk(obj, [(obj, [])], rect(obj) is not None)
+    for obj in list(scene.get("objects", [])) + list(scene.get("templates", {}).values()):
+        fruit_pictures(obj)
+        icons(obj)
     return scene
 
 

@@ -111,7 +111,7 @@ TEST(FontFaceTest, NotAFontIsRefused) {
 
 // How much of a picture is drawn, and how much of that is reddish.
 struct PictureShares {
-    double drawn = 0, red = 0, white = 0;
+    double drawn = 0, red = 0, white = 0, dark = 0;
 };
 PictureShares Shares(const ImageData& image) {
     PictureShares s;
@@ -123,11 +123,13 @@ PictureShares Shares(const ImageData& image) {
             ++drawn;
             if (p[0] > p[1] + 60 && p[0] > p[2] + 60) ++s.red;
             if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++s.white;
+            if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++s.dark;
         }
     const double all = static_cast<double>(image.width) * image.height;
     s.drawn = drawn / all;
     s.red = drawn > 0 ? s.red / drawn : 0;
     s.white = drawn > 0 ? s.white / drawn : 0;
+    s.dark = drawn > 0 ? s.dark / drawn : 0;
     return s;
 }
 
@@ -204,10 +206,12 @@ TEST(PictureFontsTest, AMissingFontGivesOneLineAndTheFirstLetter) {
         const auto picture = fonts.Draw(c.picture, log);
         EXPECT_EQ(picture.has_value(), c.drawn);
         if (picture) {
-            // The letter, white on clear.
+            // The letter in white on a dark ring, on clear.
             const PictureShares s = Shares(*picture);
             EXPECT_GT(s.drawn, 0.1);
-            EXPECT_EQ(s.white, 1.0);
+            EXPECT_LT(s.drawn, 0.9);
+            EXPECT_GT(s.white, 0.2);
+            EXPECT_GT(s.dark, 0.2);
         }
         // A second picture from the same font says nothing more.
         fonts.Draw(std::string_view(c.picture).starts_with("emoji:") ? "emoji:pear" : "icon:back", log);

@@ -1,10 +1,21 @@
 #include "platform/render/picture_fonts.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/core/log.hpp"
 
 namespace engine {
+
+PictureFontFiles PictureFontFiles::FromEnvironment() {
+    PictureFontFiles files;
+    if (const char* emoji = std::getenv("SPROUT_EMOJI_FONT"); emoji && *emoji) files.emoji = emoji;
+    if (const char* icons = std::getenv("SPROUT_ICON_FONT"); icons && *icons) files.icons = icons;
+    return files;
+}
 
 const FontFace* PictureFonts::Font(const std::filesystem::path& file, const char* package, const char* fallback,
                                    Log& log) {
@@ -32,7 +43,30 @@ std::optional<ImageData> PictureFonts::Letter(const PictureName& picture, Log& l
     if (glyphs.empty()) return std::nullopt;
     GlyphBitmap bitmap = letters->Render(glyphs.front().glyph, kIconPx);
     if (bitmap.width == 0) return std::nullopt;
-    return CoverageToPicture(bitmap, 2);
+    // White on a dark ring, so the letter reads on light plates and dark ones alike.
+    constexpr int kRing = 6;
+    ImageData image = CoverageToPicture(bitmap, kRing + 2);
+    std::vector<std::uint8_t> cover(static_cast<std::size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) cover[static_cast<std::size_t>(y) * image.width + x] = image.pixel(x, y)[3];
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            int ring = 0;
+            for (int dy = -kRing; dy <= kRing; ++dy)
+                for (int dx = -kRing; dx <= kRing; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (dx * dx + dy * dy > kRing * kRing || sx < 0 || sy < 0 || sx >= image.width || sy >= image.height)
+                        continue;
+                    ring = std::max(ring, static_cast<int>(cover[static_cast<std::size_t>(sy) * image.width + sx]));
+                }
+            // The letter over the ring: white where it covers, dark round it.
+            std::uint8_t* p = image.pixel(x, y);
+            const float a = static_cast<float>(p[3]) / 255.0f;
+            const auto shade = static_cast<std::uint8_t>(std::lround(255 * a + 30 * (1 - a)));
+            p[0] = p[1] = p[2] = shade;
+            p[3] = static_cast<std::uint8_t>(std::max<int>(p[3], ring));
+        }
+    return image;
 }
 
 std::optional<ImageData> PictureFonts::Draw(std::string_view path, Log& log) {

@@ -21,17 +21,20 @@ struct PictureFontFiles {
     std::filesystem::path emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";             // fonts-noto-color-emoji
     std::filesystem::path icons = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";  // fonts-font-awesome
     std::filesystem::path letters = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";         // fonts-dejavu-core
+
+    // The defaults, or the files SPROUT_EMOJI_FONT and SPROUT_ICON_FONT name.
+    static PictureFontFiles FromEnvironment();
 };
 
 // Draws "emoji:NAME" and "icon:NAME" pictures, each once. A font that cannot be loaded
-// logs one line naming it and the fallback: the picture's first letter, in white, from
+// logs one line naming it and the fallback: the picture's first letter, white on a dark ring, from
 // the letters font (and nothing, a plain rectangle, when that is missing too).
 class PictureFonts {
 public:
     static constexpr int kEmojiPx = 128;  // the colour strike is chosen at or above this
     static constexpr int kIconPx = 96;
 
-    explicit PictureFonts(PictureFontFiles files = {}) : files_(std::move(files)) {}
+    explicit PictureFonts(PictureFontFiles files = PictureFontFiles::FromEnvironment()) : files_(std::move(files)) {}
 
     // nullopt when there is nothing to draw: an unknown name, or no font at all.
     std::optional<ImageData> Draw(std::string_view path, Log& log);

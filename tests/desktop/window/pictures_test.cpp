@@ -50,6 +50,8 @@ const std::vector<Picture>& Pictures() {
         {"screenshot-fruits-match.png", "VizFruits", "viz_screenshot_match_level.txt", 0, {}},
         {"screenshot-garden-treasure.png", "VizGarden", "picture_garden_treasure.txt", 0, {}},
         {"screenshot-market-scales.png", "VizMarket", "picture_market_scales.txt", 0, {}},
+        {"screenshot-fruits-colours.png", "VizFruits", "picture_fruits_colours.txt", 0, {}},
+        {"screenshot-home-options.png", "HomeScreen", "picture_home_options.txt", 0, {}},
         {"screenshot-temple.png", "VizTemple", "", 90, {}},
         {"screenshot-adventure-village.png", "Adventure", "adventure_screenshot.txt", 0, {}},
         // The flight's script turns the camera by pixels of the screen it was written on.

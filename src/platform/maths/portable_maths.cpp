@@ -116,11 +116,28 @@ constexpr std::uint32_t kTwoOverPi[] = {
     0xEF2F118B, 0x5A0A6D1F, 0x6D367ECF, 0x27CB09B7, 0x4F463F66, 0x9E5FEA2D, 0x7527BAC7, 0xEBE5F17B,
     0x3D0739F7, 0x8A5292EA, 0x6BFB5FB1, 0x1F8D5D08, 0x56033046, 0xFC7B6BAB, 0xF0CFBC20, 0x9AF4361D};
 
-// x = (4n + q) pi/2 + r with |r| <= pi/4 (a hair more at most), for finite |x| >= pi/4:
-// x * 2/pi in exact integer arithmetic over the window of bits of 2/pi that matter
-// (the bits before it make multiples of 4, those after it lie below 2^-130), then the
-// fraction times pi/2 in double-double. Returns q.
+// pi/2 in three parts: 33 bits, 33 more, then 53, so that k * kHalfPi1 and k * kHalfPi2
+// are exact for k < 2^20.
+constexpr double kHalfPi1 = 0x1.921fb544p+0;
+constexpr double kHalfPi2 = 0x1.0b4611a6p-34;
+constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;
+constexpr double kTwoOverPiRounded = 0x1.45f306dc9c883p-1;
+
+// The nearest integer, ties to even, for |v| < 2^51.
+double Nearest(double v) { return (v + 0x1.8p52) - 0x1.8p52; }
+
+// x = (4n + q) pi/2 + r with |r| <= pi/4 (a hair more at most), for finite |x| >= pi/4;
+// returns q. Moderate arguments subtract k pi/2 in three parts (the first two exactly),
+// which leaves an error near 2^-99; when r comes out small enough for that to matter,
+// and for large arguments, x * 2/pi is taken in exact integer arithmetic over the window
+// of bits of 2/pi that matter (the bits before it make multiples of 4, those after it lie
+// below 2^-130), and the fraction times pi/2 in double-double.
 int ReduceHalfPi(double x, DD& r) {
+    if (Abs(x) < 0x1p19) {
+        const double k = Nearest(x * kTwoOverPiRounded);
+        r = Add(TwoSum(x - k * kHalfPi1, -(k * kHalfPi2)), {-(k * kHalfPi3), 0.0});
+        if (Abs(r.hi) > 0x1p-20) return static_cast<int>(static_cast<std::int64_t>(k) & 3);
+    }
     const std::uint64_t bits = Bits(x);
     const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1075;  // x = m 2^e
     const std::uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);

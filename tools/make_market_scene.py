@@ -110,8 +110,16 @@ loading['children'][0]['components'][0]['text'] = 'Loading the market...'
 
 replay = gname(gviz, 'Replay')
 replay['rect']['anchoredPosition'] = [170, -290]
+# The garden's button back to the carousel, made the market's way home.
+home = gname(gviz, 'Back')
+home['name'] = 'Home'
+home['children'][0]['components'][0]['text'] = 'Home'
+for c in home['components']:
+    for a in c.get('onClick', []):
+        if a.get('call') == 'StartLevel':
+            a['arg'] = 'HomeScreen'
 viz_canvas = node('Viz Canvas', stretch(), None, [
-    replay, gname(gviz, 'Home'),
+    replay, home,
     node('Show', stretch(), None, None, id='vizShow'),
     g('gameSelect'), g('levelSelect'),
     node('Start Panel', rect(pos=(0, -40), size=(1000, 420)), [image(DARK)], [
@@ -212,6 +220,11 @@ for c in manager['components']:
     if c['type'] == 'CanvasManager':
         c['defaultObjective'] = 'Walk around the market and listen'
         c['keyed'] = True
+    if c['type'] == 'BackKey':
+        # The market's own ways back, innermost first: an open panel's close, then home.
+        c['controls'] = [{"ref": "Manager/Canvas/" + path, "component": "Button"}
+                         for path in ("Settings Panel/Close", "Vegetables Canvas/Hint Help/Close",
+                                      "Closing Panel/Home", "Viz Canvas/Home")]
 manager['components'].append({
     "type": "KeyManager", "keyIconTemplate": {"template": "Key Icon"},
     "collectParticleTemplate": {"template": "TapBurst"}, "keysContainer": {"ref": "keysContainer"},

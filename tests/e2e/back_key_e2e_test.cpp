@@ -49,4 +49,31 @@ TEST(BackKeyEndToEnd, EveryScreenGoesBackTheWayItsControlsDo) {
     EXPECT_EQ(scene(11), "SceneSelection");
 }
 
+TEST(BackKeyEndToEnd, TheMarketClosesItsPanelsAndGoesHome) {
+    constexpr const char* kCanvas = "Manager/Canvas";
+    auto shown = [&](const json& dump, const std::string& path) {
+        return GameRun::Shown(dump, std::string(kCanvas) + "/" + path);
+    };
+    GameRun run("back-market");
+    // During a key: the settings panel, then the hint help close; with neither open the
+    // key hunt goes on.
+    ASSERT_EQ(run.Play("HomeScreen", "back_key_market.txt").code, 0) << run.outcome().err;
+    EXPECT_FALSE(Contains(run.outcome().err, "error:")) << run.outcome().err;
+    ASSERT_GE(run.dumps().size(), 5u);
+    EXPECT_EQ(run.dump(0)["scene"], "VizMarket");
+    EXPECT_TRUE(shown(run.dump(0), "Settings Panel"));
+    EXPECT_FALSE(shown(run.dump(1), "Settings Panel"));
+    EXPECT_TRUE(shown(run.dump(2), "Vegetables Canvas/Hint Help"));
+    EXPECT_FALSE(shown(run.dump(3), "Vegetables Canvas/Hint Help"));
+    EXPECT_EQ(run.dump(4)["scene"], "VizMarket");
+    EXPECT_TRUE(shown(run.dump(4), "Vegetables Canvas")) << "the key is still played";
+
+    // On the first screen it goes home, as the Home button there does.
+    ASSERT_EQ(run.Play("HomeScreen", "back_key_market_home.txt").code, 0) << run.outcome().err;
+    ASSERT_GE(run.dumps().size(), 2u);
+    EXPECT_EQ(run.dump(0)["scene"], "VizMarket");
+    EXPECT_TRUE(shown(run.dump(0), "Viz Canvas/Start Panel"));
+    EXPECT_EQ(run.dump(1)["scene"], "HomeScreen");
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ const scripts = join(root, "tests/e2e/scripts");
 // starts at the build list's first scene.
 const scriptStarts = {
   "adventure_pots.txt": ["--seed", "7"],
+  "adventure_hud.txt": ["--seed", "7"],
   "adventure_screenshot.txt": ["--scene", "Adventure"],
   "hub_carousel.txt": ["--scene", "SceneSelection"],
   "viz_coins_back.txt": ["--scene", "SceneSelection"],

@@ -319,12 +319,12 @@ def settings_panel():
         button("Sound off", "soundOffButton", "Off", rect((0, 1), (0, 1), (700, -390), (220, 90)),
                [0.6, 0.25, 0.2, 1], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "UIManager", "call": "SoundOff"}]}]),
-        obj("Sound on icon", [{"type": "Image", "color": [0.15, 0.45, 0.22, 1], "cornerRadius": 35}],
-            [label("Label", "Sound on", 30, rect((0, 0), (1, 1), size=(0, 0)), color=white)],
-            rect=rect((0, 1), (0, 1), (920, -390), (180, 70)), id="soundOnIcon"),
-        obj("Sound off icon", [{"type": "Image", "color": [0.6, 0.2, 0.15, 1], "cornerRadius": 35}],
-            [label("Label", "Muted", 30, rect((0, 0), (1, 1), size=(0, 0)), color=white)],
-            rect=rect((0, 1), (0, 1), (920, -390), (180, 70)), id="soundOffIcon", active=False),
+        obj("Sound on icon", [{"type": "Image", "sprite": "icon:sound_on", "color": [0.15, 0.45, 0.22, 1],
+                               "preserveAspect": True, "raycastTarget": False}],
+            rect=rect((0, 1), (0, 1), (900, -390), (90, 80)), id="soundOnIcon"),
+        obj("Sound off icon", [{"type": "Image", "sprite": "icon:sound_off", "color": [0.6, 0.2, 0.15, 1],
+                                "preserveAspect": True, "raycastTarget": False}],
+            rect=rect((0, 1), (0, 1), (900, -390), (90, 80)), id="soundOffIcon", active=False),
         button("Close", "closeSettings", "Close", rect((0.5, 0), (0.5, 0), (0, 70), (260, 90)),
                [0.85, 0.35, 0.15, 1], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "UIManager", "call": "CloseSettings"}]}]),

@@ -408,9 +408,8 @@ veg_game = node('Vegetables', None, [
 
 # Game pictures (the key sequence has no game row, but every game names one).
 viz_canvas['children'] += [
-    node('Vegetables Icon', rect(size=(200, 200)), [image(sprite='images/treasure_carrot.png')], id='vegIcon',
-         active=False),
-    node('Scales Icon', rect(size=(200, 200)), [image(sprite='images/weight_5.png')], id='scalesIcon', active=False)]
+    node('Vegetables Icon', rect(size=(200, 200)), [image()], id='vegIcon', active=False),
+    node('Scales Icon', rect(size=(200, 200)), [image()], id='scalesIcon', active=False)]
 
 keys = node('Keys', None, [
     {"type": "Key", "number": 1, "game": {"ref": "vegGame", "component": "TreasureManager"}, "level": 1,

@@ -458,15 +458,20 @@ def add_captions_toggle(scene):
 
 def game_pictures(objs):
     """A game's icon without a picture of its own gets the one drawn for it by
-    tools/make_pictures.py (images/game_<game>.png), when there is one."""
+    tools/make_pictures.py (images/game_<game>.png) when there is one, else its emoji."""
     for obj in objs:
         img = comp(obj, "Image")
         name = obj.get("name", "")
+        game = name[:-5].lower().replace(" ", "_")
         if img and not img.get("sprite") and name.endswith(" Icon"):
-            picture = "game_" + name[:-5].lower().replace(" ", "_") + ".png"
-            emoji = GAME_EMOJI.get(name[:-5].lower().replace(" ", "_"))
-            if os.path.exists(os.path.join(IMAGES, picture)) or emoji:
-                img["sprite"] = "images/" + picture if not emoji else "emoji:" + emoji
+            picture = "game_" + game + ".png"
+            sprite = None
+            if os.path.exists(os.path.join(IMAGES, picture)):
+                sprite = "images/" + picture
+            elif game in GAME_EMOJI:
+                sprite = "emoji:" + GAME_EMOJI[game]
+            if sprite:
+                img["sprite"] = sprite
                 img["color"] = [1, 1, 1, 1]
                 img["preserveAspect"] = True
         game_pictures(obj.get("children", []))
@@ -564,7 +569,9 @@ def add_icon(obj):
 
 # Games without a picture file of their own show an emoji (emoji:NAME), as do the rows of
 # their levels, which take the game's picture.
-GAME_EMOJI = {"colours": "palette", "baskets": "basket", "names": "letters"}
+# The emoji of games that have no picture drawn for them.
+GAME_EMOJI = {"colours": "palette", "baskets": "basket", "names": "letters", "letters": "letters",
+              "vegetables": "carrot", "scales": "scales"}
 
 # Fruits drawn from plain shapes become their emoji; there is no lime among the emoji,
 # so a lemon tinted green stands for it.

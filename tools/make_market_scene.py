@@ -113,6 +113,9 @@ replay['rect']['anchoredPosition'] = [170, -290]
 # The garden's button back to the carousel, made the market's way home.
 home = gname(gviz, 'Back')
 home['name'] = 'Home'
+# Its label alone: the scene look gives it the icon of its new word.
+home['children'] = [c for c in home['children'] if c['name'] == 'Label']
+home['children'][0]['rect'] = stretch()
 home['children'][0]['components'][0]['text'] = 'Home'
 for c in home['components']:
     for a in c.get('onClick', []):

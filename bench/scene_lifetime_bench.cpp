@@ -2,6 +2,8 @@
 // built, started) and tearing it down again, with the services of a headless run. The
 // cost per object should stay flat from 1,000 to 100,000 objects; the ratios after the
 // table compare the whole load and teardown of the larger scenes with 1,000 objects.
+// Times are the thread's CPU time, so that other work on a shared machine does not
+// count.
 //
 //   sprout_bench_scene_lifetime [benchmark options]
 //
@@ -10,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +33,6 @@
 namespace {
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kGroup = 10;
 
@@ -100,7 +101,20 @@ std::unique_ptr<Engine> HeadlessEngine() {
     return e;
 }
 
-double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+// The thread's CPU time: the machine running the benchmark may be shared, and time spent
+// waiting for a core is no cost of the scene's (the work is on this one thread).
+struct ThreadClock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+
+using Clock = ThreadClock;
+
+double Since(double t) { return ThreadClock::now() - t; }
 
 // Load (read, build, start) and teardown of the scene of state.range(0) objects.
 void BM_LoadAndTeardown(benchmark::State& state) {

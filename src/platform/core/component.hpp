@@ -154,7 +154,7 @@ private:
     std::uint32_t joinSlot_[kStepLists] = {};  // kept by the step lists
     mutable std::uint32_t scheduled_ = 0;      // routines and calls the scheduler holds for it
     double removalDue_ = -1;
-    AliveFlag alive_ = std::make_shared<bool>(true);
+    AliveFlag alive_ = NewAliveFlag();
 };
 
 }  // namespace engine
@@ -191,6 +191,7 @@ void Component::BindSteps() {
     static_assert(std::is_base_of_v<Component, T>);
     stepHooks_ = StepHooksOf<T>();
     stepCalls_ = &detail::StepCallsOf<T>::value;
+    type_ = &ComponentType::Of<T>();
 }
 
 template <class T>

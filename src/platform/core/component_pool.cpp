@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/core/ref.hpp"
+
 namespace engine::component_pool {
 
 namespace {
@@ -77,3 +79,9 @@ void Free(void* p, std::size_t size) {
 }
 
 }  // namespace engine::component_pool
+
+namespace engine {
+
+AliveFlag NewAliveFlag() { return std::allocate_shared<bool>(component_pool::Allocator<bool>(), true); }
+
+}  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/core/game_object.hpp"
 
+#include "platform/core/component_pool.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 
@@ -9,6 +10,9 @@ GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() { *alive_ = false; }
+
+void* GameObject::operator new(std::size_t size) { return component_pool::Allocate(size); }
+void GameObject::operator delete(void* p, std::size_t size) { component_pool::Free(p, size); }
 
 Engine& GameObject::engine() const { return scene_->engine(); }
 

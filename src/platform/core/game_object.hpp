@@ -24,6 +24,10 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
+    // Objects come from the component pool (see component_pool.hpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
@@ -86,7 +90,7 @@ private:
     std::size_t storeIndex_ = 0;  // its place in the scene's store
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    AliveFlag alive_ = std::make_shared<bool>(true);
+    AliveFlag alive_ = NewAliveFlag();
 };
 
 }  // namespace engine

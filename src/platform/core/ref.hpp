@@ -7,6 +7,8 @@ namespace engine {
 
 // Shared flag that an object or component clears when it is removed.
 using AliveFlag = std::shared_ptr<bool>;
+// A new flag, set (from the component pool).
+AliveFlag NewAliveFlag();
 
 // A weak handle to an object or component: reads as empty once its target is removed.
 template <class T>

@@ -373,7 +373,10 @@ void Scene::RemoveComponentNow(Component& c) {
 }
 
 void Scene::RemoveNow(GameObject& root, bool teardown) {
-    std::vector<GameObject*> subtree;
+    // The scratch list of the last removal, kept (a hook that removes objects of its own
+    // gets a fresh one).
+    std::vector<GameObject*> subtree = std::move(subtreeScratch_);
+    subtree.clear();
     struct Walk {
         static void Collect(GameObject& o, std::vector<GameObject*>& out) {
             out.push_back(&o);
@@ -406,6 +409,7 @@ void Scene::RemoveNow(GameObject& root, bool teardown) {
             *o->alive_ = false;
             for (auto& c : o->components_) *c->alive_ = false;
         }
+        subtreeScratch_ = std::move(subtree);
         return;
     }
     Unlink(root);
@@ -419,6 +423,7 @@ void Scene::RemoveNow(GameObject& root, bool teardown) {
         }
         store_.pop_back();
     }
+    subtreeScratch_ = std::move(subtree);
 }
 
 void Scene::Unlink(GameObject& object) {

@@ -127,6 +127,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<std::unique_ptr<TrackedSet>> tracked_;
     std::vector<Component*> pendingStart_, pendingKeep_;  // null where a component went
+    std::vector<GameObject*> subtreeScratch_;  // kept by RemoveNow
     std::vector<Ref<GameObject>> removals_;
     std::vector<Ref<Component>> componentRemovals_;
     bool building_ = true;  // objects made while building wait for StartBuilt

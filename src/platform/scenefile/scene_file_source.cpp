@@ -139,19 +139,20 @@ std::unique_ptr<Scene> SceneFileSource::BuildNamed(Engine& engine, const std::st
         problems.push_back({file, "", "cannot read the scene file: " + error});
         return nullptr;
     }
-    return BuildDocument(engine, text, file, name, problems);
+    return BuildDocument(engine, text, &text, file, name, problems);
 }
 
 std::unique_ptr<Scene> SceneFileSource::BuildFromText(Engine& engine, std::string_view text, const std::string& file,
                                                       std::vector<LoadProblem>& problems) {
-    return BuildDocument(engine, text, file, {}, problems);
+    return BuildDocument(engine, text, nullptr, file, {}, problems);
 }
 
-std::unique_ptr<Scene> SceneFileSource::BuildDocument(Engine& engine, std::string_view text, const std::string& file,
-                                                      std::string_view expectedName,
+std::unique_ptr<Scene> SceneFileSource::BuildDocument(Engine& engine, std::string_view view, std::string* text,
+                                                      const std::string& file, std::string_view expectedName,
                                                       std::vector<LoadProblem>& problems) {
     const std::size_t before = problems.size();
-    JsonParseResult parsed = ParseJsonStrict(text, kMaxJsonDepth);
+    JsonParseResult parsed = ParseJsonStrict(view, kMaxJsonDepth);
+    if (text) std::string().swap(*text);
     for (JsonIssue& issue : parsed.issues) problems.push_back({file, std::move(issue.location), std::move(issue.message)});
     if (!parsed.ok) return nullptr;
 

@@ -53,8 +53,11 @@ public:
 private:
     void ReadBuildList();
     std::unique_ptr<Scene> BuildNamed(Engine& engine, const std::string& name, std::vector<LoadProblem>& problems);
-    std::unique_ptr<Scene> BuildDocument(Engine& engine, std::string_view text, const std::string& file,
-                                         std::string_view expectedName, std::vector<LoadProblem>& problems);
+    // text: the file's text, or null when `view` is all there is; the text is freed once
+    // parsed, so a large scene is not built beside it.
+    std::unique_ptr<Scene> BuildDocument(Engine& engine, std::string_view view, std::string* text,
+                                         const std::string& file, std::string_view expectedName,
+                                         std::vector<LoadProblem>& problems);
 
     std::filesystem::path contentDir_;
     Log& log_;

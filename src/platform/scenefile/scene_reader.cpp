@@ -46,18 +46,41 @@ const Json* Member(const Json& object, std::string_view key) {
 }
 
 // Objects found by the IDs that references use, within one scope: the scene's own objects
-// or the objects of one template.
+// or the objects of one template. Most references name ids; the table of paths is made
+// from the objects the first time a reference is not an id.
 struct Scope {
     std::string file;
     std::string templateName;  // empty for the scene's objects
-    std::unordered_map<std::string, GameObject*> ids;
-    std::unordered_map<std::string, std::string> idPointers;  // where each id was given
+    struct Id {
+        GameObject* object;
+        std::string pointer;  // where it was given
+    };
+    std::unordered_map<std::string, Id> ids;
+    struct Placed {
+        GameObject* object;
+        const std::string* id;  // its id (a key of ids), or null
+    };
+    std::vector<Placed> members;  // in reading order
     struct PathEntry {
         GameObject* plain = nullptr;  // the first object without an id at this path
         int plainCount = 0;
         std::string id;  // the id of an object at this path that has one
     };
-    std::unordered_map<std::string, PathEntry> paths;
+    mutable std::unordered_map<std::string, PathEntry> paths;
+    mutable std::size_t pathsOf = 0;  // how many members paths holds
+
+    const std::unordered_map<std::string, PathEntry>& Paths() const {
+        for (; pathsOf < members.size(); ++pathsOf) {
+            const Placed& m = members[pathsOf];
+            PathEntry& entry = paths[m.object->path()];
+            if (m.id) {
+                if (entry.id.empty()) entry.id = *m.id;
+            } else if (entry.plainCount++ == 0) {
+                entry.plain = m.object;
+            }
+        }
+        return paths;
+    }
 };
 
 // A component whose fields are set once every object exists.
@@ -129,10 +152,9 @@ private:
         problems_.push_back({file, std::move(location), std::move(message)});
     }
 
-    GameObject* ReadObject(const Json& j, const std::string& ptr, Scope& scope, Transform* parent,
-                           const std::string& parentPath, int depth, bool asTemplate,
-                           std::vector<PendingComponent>& pending);
-    void RegisterIds(const Json* id, const std::string& ptr, const std::string& path, GameObject& o, Scope& scope);
+    GameObject* ReadObject(const Json& j, const std::string& ptr, Scope& scope, Transform* parent, int depth,
+                           bool asTemplate, std::vector<PendingComponent>& pending);
+    void RegisterIds(const Json* id, const std::string& ptr, GameObject& o, Scope& scope);
     void ReadRect(const Json& j, const std::string& ptr, GameObject& o, const Scope& scope);
     bool ReadNumbers(const Json& v, const std::string& ptr, std::string_view key, float* out, int count,
                      const Scope& scope);
@@ -161,6 +183,7 @@ private:
     std::vector<TemplateUnit*> loading_;  // templates being read, outermost first
     std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> fields_;  // base fields first
     int hintsLeft_ = 64;
+    std::vector<std::pair<std::size_t, const Json*>> givenScratch_;  // kept by ReadFields
 };
 
 // What component fields see while being read: references resolve in one scope.
@@ -495,7 +518,7 @@ void SceneReader::Impl::Read(const Json& doc, const std::string& file, std::stri
             Problem(file, "/objects", "expected an array of objects, got " + Describe(*objects));
         } else {
             for (std::size_t i = 0; i < objects->size(); ++i)
-                ReadObject((*objects)[i], PointerIndex("/objects", i), sceneScope, nullptr, "", 1, false, pending);
+                ReadObject((*objects)[i], PointerIndex("/objects", i), sceneScope, nullptr, 1, false, pending);
         }
     }
 
@@ -530,8 +553,7 @@ void SceneReader::Impl::CheckRules(const PendingComponent& p) {
 }
 
 GameObject* SceneReader::Impl::ReadObject(const Json& j, const std::string& ptr, Scope& scope, Transform* parent,
-                                          const std::string& parentPath, int depth, bool asTemplate,
-                                          std::vector<PendingComponent>& pending) {
+                                          int depth, bool asTemplate, std::vector<PendingComponent>& pending) {
     if (!j.is_object()) {
         Problem(scope.file, ptr, "expected an object, got " + Describe(j));
         return nullptr;
@@ -560,8 +582,7 @@ GameObject* SceneReader::Impl::ReadObject(const Json& j, const std::string& ptr,
 
     GameObject& o = asTemplate ? scene_.CreateTemplateObject(name) : scene_.CreateObject(name, parent);
     if (asTemplate && parent) o.transform().SetParent(parent, false);
-    std::string path = parentPath.empty() && !parent ? name : parentPath + "/" + name;
-    RegisterIds(at[kId], ptr, path, o, scope);
+    RegisterIds(at[kId], ptr, o, scope);
 
     if (const Json* tag = at[kTag]) {
         if (tag->is_string()) o.SetTag(tag->get<std::string>());
@@ -603,31 +624,29 @@ GameObject* SceneReader::Impl::ReadObject(const Json& j, const std::string& ptr,
         } else {
             std::string base = ptr + "/children";
             for (std::size_t i = 0; i < children->size(); ++i)
-                ReadObject((*children)[i], PointerIndex(base, i), scope, &o.transform(), path, depth + 1, asTemplate,
+                ReadObject((*children)[i], PointerIndex(base, i), scope, &o.transform(), depth + 1, asTemplate,
                            pending);
         }
     }
     return &o;
 }
 
-void SceneReader::Impl::RegisterIds(const Json* id, const std::string& ptr, const std::string& path, GameObject& o,
-                                    Scope& scope) {
-    Scope::PathEntry& entry = scope.paths[path];
+void SceneReader::Impl::RegisterIds(const Json* id, const std::string& ptr, GameObject& o, Scope& scope) {
     if (id) {
         if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
             Problem(scope.file, ptr + "/id", "expected a non-empty string, got " + Describe(*id));
         } else {
             const std::string& key = id->get_ref<const std::string&>();
-            auto [it, inserted] = scope.ids.try_emplace(key, &o);
-            if (inserted) scope.idPointers[key] = ptr;
+            auto [it, inserted] = scope.ids.try_emplace(key, Scope::Id{&o, {}});
+            if (inserted) it->second.pointer = ptr;
             else
                 Problem(scope.file, ptr + "/id",
-                        "duplicate id " + Quoted(key) + " (first given at " + Printable(scope.idPointers[key]) + ")");
-            if (entry.id.empty()) entry.id = key;
+                        "duplicate id " + Quoted(key) + " (first given at " + Printable(it->second.pointer) + ")");
+            scope.members.push_back({&o, &it->first});
             return;
         }
     }
-    if (entry.plainCount++ == 0) entry.plain = &o;
+    scope.members.push_back({&o, nullptr});
 }
 
 bool SceneReader::Impl::ReadNumbers(const Json& v, const std::string& ptr, std::string_view key, float* out, int count,
@@ -715,7 +734,10 @@ void SceneReader::Impl::ReadFields(const PendingComponent& p) {
     const std::vector<const FieldInfo*>& fields = FieldsOf(*p.type);
     // Fields are set in the order the type declares them, so that a field whose setter
     // depends on another (a value clamped to a range) sees that one first.
-    std::vector<std::pair<std::size_t, const Json*>> given;
+    // The list of the last component read, kept (a field that reads a template reads its
+    // components with a fresh one).
+    std::vector<std::pair<std::size_t, const Json*>> given = std::move(givenScratch_);
+    given.clear();
     for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
         const std::string& k = it.key();
         if (k == "type" || k == "enabled") continue;
@@ -747,6 +769,7 @@ void SceneReader::Impl::ReadFields(const PendingComponent& p) {
         if (!ok) Problem(file, where + e.where, e.message.empty() ? "expected " + f.typeName : e.message);
         for (const FieldError& x : ctx.extra) Problem(file, where + x.where, x.message);
     }
+    givenScratch_ = std::move(given);
 }
 
 // ---- Templates and lookups ---------------------------------------------------------------
@@ -782,7 +805,7 @@ GameObject* SceneReader::Impl::Template(const std::string& name, FieldError& e) 
     loading_.push_back(unit);
     std::vector<PendingComponent> pending;
     const std::size_t before = problems_.size();
-    unit->root = ReadObject(*unit->json, unit->pointer, unit->scope, nullptr, "", 1, true, pending);
+    unit->root = ReadObject(*unit->json, unit->pointer, unit->scope, nullptr, 1, true, pending);
     for (const PendingComponent& p : pending) ReadFields(p);
     if (problems_.size() == before)
         for (const PendingComponent& p : pending) CheckRules(p);
@@ -841,9 +864,10 @@ GameObject* SceneReader::Impl::Lookup(const Scope& scope, const Json& idValue, F
         return nullptr;
     }
     const std::string& id = idValue.get_ref<const std::string&>();
-    if (auto it = scope.ids.find(id); it != scope.ids.end()) return it->second;
+    if (auto it = scope.ids.find(id); it != scope.ids.end()) return it->second.object;
     std::string inTemplate = scope.templateName.empty() ? "" : " in template " + Quoted(scope.templateName);
-    if (auto it = scope.paths.find(id); it != scope.paths.end()) {
+    const auto& paths = scope.Paths();
+    if (auto it = paths.find(id); it != paths.end()) {
         const Scope::PathEntry& entry = it->second;
         if (entry.plainCount == 1) return entry.plain;
         if (entry.plainCount > 1) {
@@ -857,7 +881,7 @@ GameObject* SceneReader::Impl::Lookup(const Scope& scope, const Json& idValue, F
     std::vector<std::string_view> candidates;
     if (hintsLeft_ > 0) {
         for (const auto& [k, v] : scope.ids) candidates.push_back(k);
-        for (const auto& [k, v] : scope.paths)
+        for (const auto& [k, v] : paths)
             if (v.plainCount > 0) candidates.push_back(k);
     }
     e.message = "no object with the id or path " + Quoted(id) + inTemplate + Hint(id, candidates);

@@ -90,44 +90,59 @@ void FallingBoxesLayer(benchmark::State& state) {
     state.counters["asleep"] = asleep;
 }
 
-// The scene built straight on Bullet, with the settings our layer uses.
-struct BulletScene {
+// A world straight on Bullet, with the settings our layer uses, and its unit boxes.
+struct BulletWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btBoxShape groundShape{btVector3(100, 0.5f, 100)};
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    BulletScene() {
+    BulletWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+    }
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+    ~BulletWorld() { RemoveBodies(); }
+
+    // A dynamic unit box of mass 1, as the layer makes one.
+    void AddBox(Vec3 p) {
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+        info.m_friction = kFriction;
+        info.m_linearSleepingThreshold = kSleepSpeed;
+        info.m_angularSleepingThreshold = kSleepSpeed;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+    // Before what the bodies point at (shapes, motion states) goes.
+    void RemoveBodies() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        bodies.clear();
+    }
+};
+
+// The falling boxes' scene.
+struct BulletScene : BulletWorld {
+    btBoxShape groundShape{btVector3(100, 0.5f, 100)};
+
+    BulletScene() {
         btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &groundShape);
         groundInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
         groundInfo.m_friction = kFriction;
         bodies.push_back(std::make_unique<btRigidBody>(groundInfo));
         world.addRigidBody(bodies.back().get());
-        btVector3 inertia;
-        boxShape.calculateLocalInertia(1, inertia);
         for (int i = 0; i < kSide; ++i)
             for (int j = 0; j < kSide; ++j)
-                for (int k = 0; k < kSide; ++k) {
-                    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
-                    Vec3 p = BoxStart(i, j, k);
-                    info.m_startWorldTransform.setIdentity();
-                    info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
-                    info.m_friction = kFriction;
-                    info.m_linearSleepingThreshold = kSleepSpeed;
-                    info.m_angularSleepingThreshold = kSleepSpeed;
-                    bodies.push_back(std::make_unique<btRigidBody>(info));
-                    world.addRigidBody(bodies.back().get());
-                }
+                for (int k = 0; k < kSide; ++k) AddBox(BoxStart(i, j, k));
     }
-    ~BulletScene() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-    }
+    ~BulletScene() { RemoveBodies(); }
 };
 
 void FallingBoxesBullet(benchmark::State& state) {
@@ -289,23 +304,12 @@ void RestingBoxesLayer(benchmark::State& state) {
     state.counters["asleep"] = asleep;
 }
 
-struct BulletField {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BulletField : BulletWorld {
     btBoxShape groundShape{btVector3(250, 0.5f, 250)};
-    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     btCapsuleShape capsuleShape{0.5f, 1.0f};
     std::unique_ptr<btCollisionObject> ground;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    BulletField() {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
-    }
     void AddGround() {
         ground = std::make_unique<btCollisionObject>();
         ground->setCollisionShape(&groundShape);
@@ -316,18 +320,6 @@ struct BulletField {
         // As the layer places a static collider: asleep, so pairs of it with sleeping
         // bodies are not tested again each step.
         ground->forceActivationState(ISLAND_SLEEPING);
-    }
-    void AddBox(Vec3 p) {
-        btVector3 inertia;
-        boxShape.calculateLocalInertia(1, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
-        info.m_startWorldTransform.setIdentity();
-        info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
-        info.m_friction = kFriction;
-        info.m_linearSleepingThreshold = kSleepSpeed;
-        info.m_angularSleepingThreshold = kSleepSpeed;
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world.addRigidBody(bodies.back().get());
     }
     // A kinematic body as Bullet's manual makes one: no mass, moved by its motion state,
     // never deactivated.
@@ -343,7 +335,7 @@ struct BulletField {
         world.addRigidBody(&body);
     }
     ~BulletField() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
+        RemoveBodies();
         if (ground) world.removeCollisionObject(ground.get());
     }
 };

@@ -116,65 +116,67 @@ using Clock = ThreadClock;
 
 double Since(double t) { return ThreadClock::now() - t; }
 
+// Times `build` (false when it failed and said so) and `teardown` once an iteration, and
+// reports each per object of the scene's n.
+template <class Build, class Teardown>
+void TimeBuildAndTeardown(benchmark::State& state, int n, Build build, Teardown teardown) {
+    double built = 0, torn = 0;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        if (!build()) break;
+        const double b = Since(t0);
+        Clock::time_point t1 = Clock::now();
+        teardown();
+        const double d = Since(t1);
+        built += b;
+        torn += d;
+        state.SetIterationTime(b + d);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["objects"] = n;
+    state.counters["load_us_per_object"] = built / runs / n * 1e6;
+    state.counters["teardown_us_per_object"] = torn / runs / n * 1e6;
+}
+
 // Load (read, build, start) and teardown of the scene of state.range(0) objects.
 void BM_LoadAndTeardown(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto e = HeadlessEngine();
     const std::string name = "Field" + std::to_string(n);
-    double load = 0, teardown = 0;
-    for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
-        if (!e->LoadNow(name)) {
+    TimeBuildAndTeardown(
+        state, n,
+        [&] {
+            if (e->LoadNow(name)) return true;
             auto errors = e->log().Lines(LogLevel::Error);
             state.SkipWithError(errors.empty() ? "the scene did not load" : errors.back().c_str());
-            break;
-        }
-        double l = Since(t0);
-        Clock::time_point t1 = Clock::now();
-        e->LoadNow("Empty");
-        double d = Since(t1);
-        load += l;
-        teardown += d;
-        state.SetIterationTime(l + d);
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["objects"] = n;
-    state.counters["load_us_per_object"] = load / runs / n * 1e6;
-    state.counters["teardown_us_per_object"] = teardown / runs / n * 1e6;
+            return false;
+        },
+        [&] { e->LoadNow("Empty"); });
 }
 
 // The same scene made in code (no file to read): objects made, started, then torn down.
 void BM_BuildAndTeardown(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto e = HeadlessEngine();
-    double load = 0, teardown = 0;
-    for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
-        auto scene = std::make_unique<Scene>(*e, "Built");
-        for (int root = 0; root < n; root += kGroup) {
-            GameObject& r = scene->CreateObject("Object " + std::to_string(root));
-            r.transform().SetPosition(Vec3(static_cast<float>(root % 97), 0, static_cast<float>(root / 97)));
-            r.AddComponent<MeshRenderer>();
-            r.AddComponent<BoxCollider>();
-            for (int c = root + 1; c < root + kGroup && c < n; ++c) {
-                GameObject& o = scene->CreateObject("Object " + std::to_string(c), &r.transform());
-                o.transform().SetPosition(Vec3(static_cast<float>(c % 97), 0, static_cast<float>(c / 97)));
-                o.AddComponent<MeshRenderer>();
+    TimeBuildAndTeardown(
+        state, n,
+        [&] {
+            auto scene = std::make_unique<Scene>(*e, "Built");
+            for (int root = 0; root < n; root += kGroup) {
+                GameObject& r = scene->CreateObject("Object " + std::to_string(root));
+                r.transform().SetPosition(Vec3(static_cast<float>(root % 97), 0, static_cast<float>(root / 97)));
+                r.AddComponent<MeshRenderer>();
+                r.AddComponent<BoxCollider>();
+                for (int c = root + 1; c < root + kGroup && c < n; ++c) {
+                    GameObject& o = scene->CreateObject("Object " + std::to_string(c), &r.transform());
+                    o.transform().SetPosition(Vec3(static_cast<float>(c % 97), 0, static_cast<float>(c / 97)));
+                    o.AddComponent<MeshRenderer>();
+                }
             }
-        }
-        e->ReplaceScene(std::move(scene));
-        double l = Since(t0);
-        Clock::time_point t1 = Clock::now();
-        e->ReplaceScene(std::make_unique<Scene>(*e, "Empty"));
-        double d = Since(t1);
-        load += l;
-        teardown += d;
-        state.SetIterationTime(l + d);
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["objects"] = n;
-    state.counters["load_us_per_object"] = load / runs / n * 1e6;
-    state.counters["teardown_us_per_object"] = teardown / runs / n * 1e6;
+            e->ReplaceScene(std::move(scene));
+            return true;
+        },
+        [&] { e->ReplaceScene(std::make_unique<Scene>(*e, "Empty")); });
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

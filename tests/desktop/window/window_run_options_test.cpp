@@ -10,10 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -99,6 +99,18 @@ Outcome Sprout(const Scratch& dir, std::vector<std::string> args, double stopAft
 
 // Opens the options panel and presses Sound Off, at the screen points of a 1080 × 1920
 // headless run.
+// The whole number in `text` between `before` and `after` ("frames: 12," gives 12); -1
+// when there is none.
+long NumberBetween(const std::string& text, const std::string& before, const std::string& after) {
+    for (auto at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
+        std::size_t end = at + before.size();
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > at + before.size() && text.compare(end, after.size(), after) == 0)
+            return std::stol(text.substr(at + before.size(), end - at - before.size()));
+    }
+    return -1;
+}
+
 constexpr const char* kSoundOffByPixels = "wait 3\ntap 540 830\nwait 3\ntap 720 780\nwait 3\n";
 
 TEST(WindowRunOptionsTest, AScreenshotRunWritesNothingToTheUsersFolders) {
@@ -147,13 +159,14 @@ TEST(WindowRunOptionsTest, AnInteractiveRunKeepsToTheDisplaysRefresh) {
     Scratch dir;
     Outcome r = Sprout(dir, {"--frame-stats", "--scene", "HomeScreen", "--content", kContent.string()}, 3.0);
     ASSERT_EQ(r.code, 0) << r.err;
-    std::smatch frames, rate;
-    ASSERT_TRUE(std::regex_search(r.out, frames, std::regex("frames: (\\d+),"))) << r.out;
-    ASSERT_TRUE(std::regex_search(r.out, rate, std::regex("paced to at most (\\d+) frames a second"))) << r.out;
+    const long frames = NumberBetween(r.out, "frames: ", ",");
+    const long rate = NumberBetween(r.out, "paced to at most ", " frames a second");
+    ASSERT_GE(frames, 0) << r.out;
+    ASSERT_GE(rate, 0) << r.out;
     // At most one frame per refresh over the time the program ran (it ran less than the
     // test waited), with a frame of slack for the first.
-    EXPECT_LE(std::stoi(frames[1]), std::stoi(rate[1]) * r.seconds + 2) << r.out;
-    EXPECT_GT(std::stoi(frames[1]), 0);
+    EXPECT_LE(frames, rate * r.seconds + 2) << r.out;
+    EXPECT_GT(frames, 0);
 }
 
 TEST(WindowRunOptionsTest, DeveloperLinesArePrintedOnlyWhenVerbose) {

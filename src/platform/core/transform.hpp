@@ -74,6 +74,7 @@ public:
     void Watch();
     void Unwatch();
     bool watched() const { return watchedHere_ > 0; }
+    std::uint32_t watchedHere() const { return watchedHere_; }
     // Marks on this transform and below it.
     std::uint32_t watchedBelow() const { return watchedBelow_; }
     // Whether a change was told and not yet taken; clears it.

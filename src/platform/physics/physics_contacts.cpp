@@ -34,7 +34,8 @@ void PhysicsWorld::Impl::Prefetch(const btPersistentManifold* m) {
 
 void PhysicsWorld::Impl::GatherContacts() {
     tracker.BeginStep();
-    const int manifolds = dispatcher.getNumManifolds();
+    // Nothing can take an event: the pairs need not be read at all.
+    const int manifolds = contactTakers > 0 ? dispatcher.getNumManifolds() : 0;
     // Manifolds mostly keep their places from step to step, and so their pairs.
     pairHints.resize(static_cast<std::size_t>(manifolds), ContactTracker::kNoHint);
     constexpr int kAhead = 4;

@@ -17,7 +17,13 @@ void PhysicsWorld::Impl::Resolve() {
         resolving.swap(touchedColliders);
         SortByIndex(resolving);
         for (ColliderSlot* s : resolving) s->touched = false;
-        for (ColliderSlot* s : resolving) ResolveCollider(*s);
+        for (ColliderSlot* s : resolving) {
+            ResolveCollider(*s);
+            if (s->touched) continue;
+            ColliderFields& f = colliderFields[s->index];
+            f.collider = s->placed ? s->collider : nullptr;
+            f.trigger = s->trigger;
+        }
         resolving.clear();
     }
     SortByIndex(dirtyBodies);
@@ -93,25 +99,16 @@ void PhysicsWorld::Impl::PollFields() {
     constexpr std::size_t kAhead = 8;
     const std::size_t n = bodies.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(bodies[i + kAhead]->rb);
-        BodySlot& b = *bodies[i];
-        if (!b.active || b.listed) continue;
-        const RigidBody& rb = *b.rb;
-        const Vec3 zero(0.0f);
-        if (rb.mass != b.mass || rb.drag != b.drag || rb.angularDrag != b.angularDrag ||
-            rb.isKinematic != b.kinematic || rb.useGravity != b.gravity || rb.velocity != rb.syncedVelocity_ ||
-            rb.angularVelocity != rb.syncedAngularVelocity_ || rb.LinearFactor() != b.linearFactor ||
-            rb.AngularFactor() != b.angularFactor || rb.force_ != zero || rb.acceleration_ != zero ||
-            rb.torque_ != zero || rb.angularAcceleration_ != zero || rb.wakeRequested_ || rb.moveRequested_)
-            List(b);
+        if (i + kAhead < n) __builtin_prefetch(bodyFields[i + kAhead].rb);
+        const BodyFields& f = bodyFields[i];
+        if (f.rb && !f.Same(*f.rb)) List(*bodies[i]);
     }
     const std::size_t m = colliders.size();
     for (std::size_t i = 0; i < m; ++i) {
-        if (i + kAhead < m) __builtin_prefetch(colliders[i + kAhead]->collider);
-        ColliderSlot& s = *colliders[i];
-        if (!s.placed || s.touched) continue;
-        const Collider& c = *s.collider;
-        if (c.isTrigger != s.trigger || c.ShapeChanged(s.shape)) Touch(s);
+        if (i + kAhead < m) __builtin_prefetch(colliderFields[i + kAhead].collider);
+        const ColliderFields& f = colliderFields[i];
+        if (f.collider && (f.collider->isTrigger != f.trigger || f.collider->ShapeChanged(f.shape)))
+            Touch(*colliders[i]);
     }
 }
 
@@ -128,6 +125,7 @@ void PhysicsWorld::Impl::ResolveCollider(ColliderSlot& s) {
             c.RestoreShape(s.shape);
         } else {
             s.shape = c.shape();
+            colliderFields[s.index].shape = s.shape;
             replace = true;
         }
     }
@@ -209,7 +207,7 @@ void PhysicsWorld::Impl::SyncBodyMotion(BodySlot& b, float dt) {
     RigidBody& rb = *b.rb;
     btRigidBody& body = *b.body;
     bool wake = rb.wakeRequested_;
-    rb.wakeRequested_ = false;
+    rb.wakeRequested_ = rb.stirred_ = false;
     if (rb.useGravity != b.gravity) {
         b.gravity = rb.useGravity;
         body.setGravity(b.gravity && !b.kinematic ? Bt(gravity) : btVector3(0, 0, 0));
@@ -289,6 +287,7 @@ void PhysicsWorld::Impl::PostStep() {
         BodySlot& b = *stepBodies[i];
         if (!b.inWorld) {
             b.listed = false;
+            bodyFields[b.index].Take(*b.rb);
             continue;
         }
         RigidBody& rb = *b.rb;
@@ -313,8 +312,15 @@ void PhysicsWorld::Impl::PostStep() {
                 } else {
                     Quat r = FromBt(pose.getRotation());
                     Vec3 p = FromBt(pose.getOrigin()) - r * b.com;
-                    rb.transform().SetPositionAndRotation(p, r);
-                    b.version = rb.transform().worldVersion();
+                    Transform& t = rb.transform();
+                    const bool told = t.changeTold();
+                    t.SetPositionAndRotation(p, r);
+                    b.version = t.worldVersion();
+                    // The world's own write needs no look, unless something moves with it.
+                    if (!told && !moved.empty() && moved.back() == &t && OnlySolids(b, t)) {
+                        t.TakeChange();
+                        moved.pop_back();
+                    }
                 }
             }
             rb.velocity = rb.syncedVelocity_ = FromBt(body.getLinearVelocity());
@@ -327,8 +333,12 @@ void PhysicsWorld::Impl::PostStep() {
         // nothing changes until code or Bullet moves or wakes it.
         if (awake) b.quiet = 0;
         else if (b.quiet < 3) ++b.quiet;
-        if (b.quiet < 3) stepBodies[kept++] = &b;
-        else b.listed = false;
+        if (b.quiet < 3) {
+            stepBodies[kept++] = &b;
+        } else {
+            b.listed = false;
+            bodyFields[b.index].Take(rb);
+        }
     }
     stepBodies.resize(kept);
 }

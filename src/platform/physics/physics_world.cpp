@@ -64,16 +64,24 @@ void PhysicsWorld::OnPhysicsWorldStep(Engine& engine) {
 void PhysicsWorld::OnSceneUnloading(Engine&, Scene&) {
     impl_->ClearAll(true);
     impl_->scanned = false;
+    impl_->unloading = true;
 }
 
-void PhysicsWorld::OnSceneLoaded(Engine&, Scene&) { impl_->scanned = true; }
+void PhysicsWorld::OnSceneLoaded(Engine&, Scene&) {
+    impl_->scanned = true;
+    impl_->unloading = false;
+}
 
 void PhysicsWorld::OnComponentCreated(Engine&, Component& component) { impl_->Register(component); }
 
 void PhysicsWorld::OnComponentRemoving(Engine&, Component& component) {
     if (auto* c = component.As<Collider>()) impl_->RemoveCollider(*c);
     else if (auto* rb = component.As<RigidBody>()) impl_->RemoveBody(*rb);
-    else if (component.takesContacts()) impl_->ListenersChanged(component.gameObject());
+    else if (component.takesContacts()) {
+        // Not while a scene goes: the count started again with the world's clearing.
+        if (!impl_->unloading) --impl_->contactTakers;
+        impl_->ListenersChanged(component.gameObject());
+    }
 }
 
 void PhysicsWorld::Impl::Error(const GameObject& o, const std::string& text) {
@@ -83,7 +91,10 @@ void PhysicsWorld::Impl::Error(const GameObject& o, const std::string& text) {
 void PhysicsWorld::Impl::Register(Component& c) {
     if (auto* collider = c.As<Collider>()) AddCollider(*collider);
     else if (auto* rb = c.As<RigidBody>()) AddBody(*rb);
-    else if (c.takesContacts()) ListenersChanged(c.gameObject());
+    else if (c.takesContacts()) {
+        ++contactTakers;
+        ListenersChanged(c.gameObject());
+    }
 }
 
 bool PhysicsWorld::Impl::IsPhysics(const Component& c) {
@@ -132,6 +143,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     slot->shape = c.shape();
     c.slot_ = slot.get();
     c.transform().Watch();
+    colliderFields.push_back({nullptr, c.isTrigger, slot->shape});
     Touch(*slot);
     colliders.push_back(std::move(slot));
     structureDirty = true;
@@ -162,6 +174,7 @@ void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
     }
     rb.slot_ = slot.get();
     rb.transform().Watch();
+    bodyFields.emplace_back();
     List(*slot);
     bodies.push_back(std::move(slot));
     structureDirty = true;
@@ -175,6 +188,8 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     if (s->touched) std::erase(touchedColliders, s);
     Unwatch(c.transform());
     c.slot_ = nullptr;
+    colliderFields[s->index] = std::move(colliderFields.back());
+    colliderFields.pop_back();
     EraseSlot(colliders, *s);
     structureDirty = true;
 }
@@ -194,12 +209,15 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
     if (b->dirtyListed) std::erase(dirtyBodies, b);
     Unwatch(rb.transform());
     rb.slot_ = nullptr;
+    bodyFields[b->index] = bodyFields.back();
+    bodyFields.pop_back();
     EraseSlot(bodies, *b);
     structureDirty = true;
 }
 
 void PhysicsWorld::Impl::Scan() {
     scanned = true;
+    contactTakers = 0;  // counted again from what is there
     engine->scene().ForEachObject([&](GameObject& o) {
         for (const auto& c : o.components())
             if (c->wasCreated() && !c->isRemoved()) Register(*c);
@@ -215,6 +233,9 @@ void PhysicsWorld::Impl::ClearAll(bool touchComponents) {
     touchedColliders.clear();
     stepBodies.clear();
     dirtyBodies.clear();
+    bodyFields.clear();
+    colliderFields.clear();
+    contactTakers = 0;
     for (auto& s : colliders) {
         if (s->object) world.removeCollisionObject(s->object.get());
         if (touchComponents) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -204,6 +205,46 @@ struct WakeCallback : btBroadphaseAabbCallback {
     PhysicsWorld::Impl* world;
 };
 
+// What the world last took of a body's fields, kept side by side so that the look at
+// every step for changes made by code reads little beyond the body itself.
+struct BodyFields {
+    RigidBody* rb = nullptr;  // null while the body is on the step list, which looks anyway
+    float mass = 0, drag = 0, angularDrag = 0;
+    Vec3 velocity{0.0f}, angularVelocity{0.0f};
+    std::uint8_t flags = 0;
+
+    static std::uint8_t FlagsOf(const RigidBody& rb) {
+        return static_cast<std::uint8_t>(rb.useGravity | rb.isKinematic << 1 | rb.freezeRotationX << 2 |
+                                         rb.freezeRotationY << 3 | rb.freezeRotationZ << 4 |
+                                         rb.freezePositionX << 5 | rb.freezePositionY << 6 |
+                                         rb.freezePositionZ << 7);
+    }
+    void Take(RigidBody& body) {
+        rb = &body;
+        body.stirred_ = false;
+        mass = body.mass;
+        drag = body.drag;
+        angularDrag = body.angularDrag;
+        velocity = body.velocity;
+        angularVelocity = body.angularVelocity;
+        flags = FlagsOf(body);
+    }
+    // Bit for bit, so that a NaN written counts as a change once and not forever.
+    bool Same(const RigidBody& body) const {
+        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        return !body.stirred_ && same(mass, body.mass) && same(drag, body.drag) &&
+               same(angularDrag, body.angularDrag) && same(velocity, body.velocity) &&
+               same(angularVelocity, body.angularVelocity) && flags == FlagsOf(body);
+    }
+};
+
+// The same for a collider: its trigger flag and the shape the world took.
+struct ColliderFields {
+    Collider* collider = nullptr;  // null while it waits to be looked at, or is out
+    bool trigger = false;
+    ColliderShape shape;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e) : engine(&e), watcher(*this) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -245,6 +286,10 @@ struct PhysicsWorld::Impl {
     std::vector<BodySlot*> stepBodies;            // to look at and sync in the next step
     std::vector<BodySlot*> dirtyBodies;           // to rebuild in the next Resolve
     std::vector<ColliderSlot*> resolving;         // scratch of Resolve
+    std::vector<BodyFields> bodyFields;           // by body index
+    std::vector<ColliderFields> colliderFields;   // by collider index
+    int contactTakers = 0;  // created components with trigger or collision hooks (at least)
+    bool unloading = false;  // between a scene's unloading and the next one's loading
 
     // ---- Change tracking ---------------------------------------------------------------
 
@@ -252,11 +297,13 @@ struct PhysicsWorld::Impl {
         if (s.touched) return;
         s.touched = true;
         touchedColliders.push_back(&s);
+        colliderFields[s.index].collider = nullptr;
     }
     void List(BodySlot& b) {
         if (b.listed) return;
         b.listed = true;
         stepBodies.push_back(&b);
+        bodyFields[b.index].rb = nullptr;
     }
     void MarkDirty(BodySlot& b) {
         b.dirty = true;
@@ -265,6 +312,14 @@ struct PhysicsWorld::Impl {
         dirtyBodies.push_back(&b);
     }
     void ActivityChanged(Component& c);
+    // Whether nothing the world follows moves with the body's transform but the body and
+    // the solids of its shape on the same object.
+    static bool OnlySolids(const BodySlot& b, const Transform& t) {
+        if (t.watchedBelow() != t.watchedHere()) return false;
+        for (const ColliderSlot* s : b.parts)
+            if (s->object) return false;
+        return true;
+    }
     // Every collider and body on the transform and below it.
     void TouchSubtree(const Transform& t);
     void TakeMoves();

@@ -52,6 +52,7 @@ bool RigidBody::RefuseNonFinite(const char* what, Vec3 v) const {
 
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     if (RefuseNonFinite("AddForce", force) || isKinematic) return;
+    stirred_ = true;
     switch (mode) {
         case ForceMode::Force: force_ += force; break;
         case ForceMode::Acceleration: acceleration_ += force; break;
@@ -67,6 +68,7 @@ void RigidBody::AddRelativeForce(Vec3 force, ForceMode mode) {
 
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     if (RefuseNonFinite("AddTorque", torque) || isKinematic) return;
+    stirred_ = true;
     switch (mode) {
         case ForceMode::Force: torque_ += torque; break;
         case ForceMode::Acceleration: angularAcceleration_ += torque; break;
@@ -92,7 +94,7 @@ void RigidBody::AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode) {
 void RigidBody::MovePosition(Vec3 p) {
     if (RefuseNonFinite("MovePosition", p)) return;
     transform().SetPosition(p);
-    moveRequested_ = true;
+    moveRequested_ = stirred_ = true;
 }
 
 void RigidBody::MoveRotation(Quat q) {
@@ -103,7 +105,7 @@ void RigidBody::MoveRotation(Quat q) {
         return;
     }
     transform().SetRotation(q);
-    moveRequested_ = true;
+    moveRequested_ = stirred_ = true;
 }
 
 Vec3 RigidBody::position() const { return transform().position(); }

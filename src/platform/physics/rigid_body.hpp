@@ -6,6 +6,7 @@
 namespace engine {
 
 class PhysicsWorld;
+struct BodyFields;
 
 // How AddForce and AddTorque change a body's motion.
 //   Force           velocity change = force x step / mass, over the next step
@@ -71,12 +72,13 @@ public:
     Vec3 inertiaTensor() const;
 
     bool IsSleeping() const { return sleeping_; }
-    void WakeUp() { wakeRequested_ = true; }
+    void WakeUp() { wakeRequested_ = stirred_ = true; }
 
     static void Describe(TypeBuilder<RigidBody>& type);
 
 private:
     friend class PhysicsWorld;
+    friend struct BodyFields;
     float EffectiveMass() const;
     Vec3 AngularFactor() const;
     Vec3 LinearFactor() const;
@@ -97,6 +99,7 @@ private:
     bool sleeping_ = false;
     bool wakeRequested_ = false;
     bool moveRequested_ = false;
+    bool stirred_ = false;  // a force, wake or move asked since the last step
     void* slot_ = nullptr;  // the world's record of this body
 };
 

@@ -284,5 +284,34 @@ TEST_F(ChangesTest, ABodyRemovedWhileItFallsAndOneRemovedFromUnderAnother) {
     EXPECT_EQ(world.bodyCount(), 1);
 }
 
+// Pairs are only read while some component can take their events; that must follow
+// listeners that come and go at run time and with the scene.
+TEST_F(ChangesTest, ContactsReachListenersAddedLaterAndAfterASceneReplacement) {
+    RigidBody* ball = nullptr;
+    auto fill = [&](Scene& s) {
+        Floor(s);
+        ball = &Ball(s, "Ball", Vec3(0, 0.5f, 0));
+    };
+    Build(fill);
+    Frames(5);
+    EventLog& first = Listen(ball->gameObject());
+    Frames(2);
+    EXPECT_EQ(Count("Ball CollisionEnter Floor"), 1);
+    scene().Remove(first);
+    Frames(2);
+    events.clear();
+    Listen(ball->gameObject());
+    Frames(2);
+    EXPECT_EQ(Count("Ball CollisionEnter Floor"), 1) << "a listener after the only one went";
+
+    Build([&](Scene& s) {
+        fill(s);
+        Listen(ball->gameObject());
+    });
+    events.clear();
+    Frames(2);
+    EXPECT_EQ(Count("Ball CollisionEnter Floor"), 1) << "in a scene that replaced one with listeners";
+}
+
 }  // namespace
 }  // namespace engine::physics_test

@@ -111,9 +111,9 @@ def label(name, text, size, r, color=(1, 1, 1, 1), align="MiddleCenter", enabled
     return obj(name, [t], rect=r, **keys)
 
 
-def button(name, id_, text, r, color, extra=(), active=True):
+def button(name, id_, text, r, color, extra=(), active=True, size=44):
     o = obj(name, [{"type": "Image", "color": list(color)}] + list(extra),
-            [label("Label", text, 44, rect((0, 0), (1, 1), size=(0, 0)))], rect=r, id=id_)
+            [label("Label", text, size, rect((0, 0), (1, 1), size=(0, 0)))], rect=r, id=id_)
     if not active:
         o["active"] = False
     return o
@@ -394,20 +394,20 @@ def hud():
                             {"type": "Text", "text": "A Garuda star! Walk into it to fly", "fontSize": 44,
                              "color": [1, 1, 1, 1], "alignment": "MiddleCenter", "fontStyle": "Bold"}],
             rect=rect((0.5, 1), (0.5, 1), (0, -250), (900, 90)), id="pickUpText", active=False),
-        button("Back", "back", "Back", rect((0, 1), (0, 1), (120, -60), (200, 90)), [0.2, 0.2, 0.25, 0.8],
-               [{"type": "Button"}]),
+        button("Back", "back", "Back", rect((0, 1), (0, 1), (140, -60), (240, 90)), [0.2, 0.2, 0.25, 0.8],
+               [{"type": "Button"}], size=40),
         button("Throw", "throw", "Throw", rect((1, 0), (1, 0), (-170, 170), (220, 220)), [0.85, 0.35, 0.15, 0.9],
                [{"type": "Button", "onClick": [{"target": "player", "component": "StoneThrow",
                                                  "call": "CreateBall"}]}]),
-        button("Settings", "settingsButton", "Settings", rect((0, 1), (0, 1), (350, -60), (220, 90)),
+        button("Settings", "settingsButton", "Settings", rect((0, 1), (0, 1), (430, -60), (300, 90)),
                [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
-                   {"target": "controller", "component": "UIManager", "call": "OpenSettingPanel"}]}]),
-        button("Restart", "restart", "Restart", rect((0, 1), (0, 1), (120, -170), (200, 90)),
+                   {"target": "controller", "component": "UIManager", "call": "OpenSettingPanel"}]}], size=40),
+        button("Restart", "restart", "Restart", rect((0, 1), (0, 1), (155, -170), (270, 90)),
                [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
-                   {"target": "controller", "component": "UIManager", "call": "RestartLevel"}]}]),
-        button("Respawn", "respawn", "Respawn", rect((0, 1), (0, 1), (360, -170), (260, 90)),
+                   {"target": "controller", "component": "UIManager", "call": "RestartLevel"}]}], size=40),
+        button("Respawn", "respawn", "Respawn", rect((0, 1), (0, 1), (440, -170), (260, 90)),
                [0.2, 0.2, 0.25, 0.8], [{"type": "Button", "onClick": [
-                   {"target": "controller", "component": "UIManager", "call": "Respwan"}]}]),
+                   {"target": "controller", "component": "UIManager", "call": "Respwan"}]}], size=40),
         button("Ride", "ride", f"Ride: {RIDE_PRICE} points", rect((1, 1), (1, 1), (-300, -60), (560, 90)),
                [0.75, 0.5, 0.05, 0.9], [{"type": "Button", "onClick": [
                    {"target": "controller", "component": "GarudVahana", "call": "GarudaPowerUp"}]}]),

@@ -498,7 +498,7 @@ def add_tick(scene):
 # Buttons that say what they do with an icon beside their word (icon:NAME pictures from
 # the icon font): by the label's text, or by the button's name.
 ICONS_BY_LABEL = {"Back": "back", "Home": "home", "Settings": "settings", "Options": "settings",
-                  "Replay": "replay", "Play again": "replay", "Jump": "jump", "?": "hint"}
+                  "Replay": "replay", "Play again": "replay", "Restart": "replay", "Jump": "jump", "?": "hint"}
 ICONS_BY_NAME = {"Sound On": "sound_on", "Sound Off": "sound_off"}
 
 
@@ -524,7 +524,8 @@ def word_width(words, size):
 def add_icon(obj):
     """An icon in the label's colour beside the label of a button it fits: before the
     word on a wide button, above it on a square one, alone where the word is a sign."""
-    if not comp(obj, "Button") or not comp(obj, "Image") or rect(obj) is None:
+    pressable = comp(obj, "Button") or comp(obj, "FixedButton")
+    if not pressable or not comp(obj, "Image") or rect(obj) is None:
         return
     if any(k.get("name") == "Icon" for k in obj.get("children", [])):
         return

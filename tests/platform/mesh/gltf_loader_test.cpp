@@ -306,6 +306,8 @@ std::vector<BadCase> BadCases() {
     return {
         {"empty file", [](Gltf&) { return std::string(); }, "not glTF: the JSON does not parse"},
         {"not JSON", [](Gltf&) { return std::string("{ this is not json"); }, "not glTF: the JSON does not parse"},
+        {"number too large", [](Gltf&) { return std::string(R"({"asset": {"version": 9e9999}})"); },
+         "not glTF: the JSON does not parse (number overflow"},
         {"JSON array", [](Gltf&) { return std::string("[1, 2]"); }, "not glTF: the JSON is not an object"},
         {"no asset", Json([](json& d) { d.erase("asset"); }), "asset.version is missing"},
         {"glTF 1", Json([](json& d) { d["asset"]["version"] = "1.0"; }), "only glTF 2.x is read"},

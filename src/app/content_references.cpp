@@ -129,13 +129,31 @@ private:
     void Asset(const json& value, const std::string& at) {
         if (!value.is_string()) return;
         const std::string path = value.get<std::string>();
-        if (path.empty() || engine::IsPictureName(path)) return;  // drawn from a font; the loader checks the name
+        if (path.empty()) return;
+        if (engine::IsPictureName(path)) {
+            DrawnAhead(path, at);
+            return;
+        }
         const std::string why = files_.FileProblem(path);
         if (why.empty()) return;
         problems_.push_back({file_, at,
                              why == "no such file"
                                  ? "asset '" + path + "' does not exist (" + source_.DisplayPath(path) + ")"
                                  : "asset '" + path + "' cannot be read (" + source_.DisplayPath(path) + "): " + why});
+    }
+
+    // An emoji is drawn from the font where the build can, else from its picture drawn
+    // ahead in the content folder (the web page). The loader checks the name itself.
+    void DrawnAhead(const std::string& path, const std::string& at) {
+        std::string error;
+        const auto picture = engine::ParsePictureName(path, error);
+        if (!picture) return;
+        const std::string drawn = engine::DrawnPicturePath(*picture);
+        if (drawn.empty() || files_.FileProblem(drawn).empty()) return;
+        problems_.push_back({file_, at,
+                             "emoji '" + picture->name + "' has no picture drawn ahead (" + source_.DisplayPath(drawn) +
+                                 "), which builds without colour emoji show; draw it with "
+                                 "build/tools/sprout_draw_emoji CONTENT_FOLDER"});
     }
 
     const engine::SceneFileSource& source_;

@@ -193,7 +193,11 @@ TEST_F(SproutProgramTest, CheckNamesAnUnknownPictureAtItsField) {
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_THAT(Lines(r.out),
                 ElementsAre(HasSubstr("Pictures.scene.json:/objects/0/children/2/components/0/sprite: unknown emoji 'aple'"),
-                            HasSubstr("Pictures.scene.json:/objects/0/children/3/components/0/sprite: unknown icon 'house'")))
+                            HasSubstr("Pictures.scene.json:/objects/0/children/3/components/0/sprite: unknown icon 'house'"),
+                            // The apple's picture is drawn ahead in the fixture; this pear's is not.
+                            ::testing::AllOf(HasSubstr("Pictures.scene.json:/objects/0/children/4/components/0/sprite: "
+                                                       "emoji 'U+1F350' has no picture drawn ahead ("),
+                                             HasSubstr("pictures/emoji/1f350.png)"))))
         << r.out;
 }
 

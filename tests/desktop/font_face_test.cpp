@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "platform/core/log.hpp"
+#include "platform/desktop/desktop_screenshot.hpp"
 #include "platform/render/font_face.hpp"
+#include "platform/render/image_data.hpp"
 #include "platform/render/picture_fonts.hpp"
 #include "platform/render/render_assets.hpp"
 #include "platform/render/rich_text.hpp"
@@ -225,6 +228,44 @@ TEST(PictureFontsTest, AMissingFontGivesOneLineAndTheFirstLetter) {
     log.Capture();
     EXPECT_NE(fonts.Draw("emoji:apple", log)->rgba, fonts.Draw("emoji:banana", log)->rgba);
     EXPECT_EQ(fonts.Draw("emoji:apple", log)->rgba, fonts.Draw("emoji:avocado", log)->rgba);
+}
+
+// The web page has no colour emoji font: the content folder's pictures drawn ahead stand in.
+TEST(PictureFontsTest, WithoutTheEmojiFontTheContentsPicturesDrawnAheadStandIn) {
+    const std::filesystem::path content = std::filesystem::path(::testing::TempDir()) / "drawn_ahead";
+    std::filesystem::remove_all(content);
+    std::filesystem::create_directories(content / "pictures/emoji");
+    ImageData red;
+    red.width = red.height = 8;
+    red.rgba.assign(8 * 8 * 4, 255);
+    for (std::size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i + 1] = red.rgba[i + 2] = 0;
+    std::string error;
+    ASSERT_TRUE(WritePng(content / "pictures/emoji/1f34e.png", red, error)) << error;
+    const auto drawnApple = LoadImageFile(content / "pictures/emoji/1f34e.png", error);
+    ASSERT_TRUE(drawnApple) << error;
+
+    PictureFontFiles files;
+    files.emoji = "/no/such/NotoColorEmoji.ttf";
+    files.content = content;
+    PictureFonts fonts(files);
+    Log log;
+    log.Capture();
+    const auto apple = fonts.Draw("emoji:apple", log);
+    ASSERT_TRUE(apple);
+    EXPECT_EQ(apple->rgba, drawnApple->rgba);
+    EXPECT_EQ(fonts.Draw("emoji:U+1F34E", log)->rgba, drawnApple->rgba);
+    // One not drawn ahead: its first letter, and a line naming the file it looked for.
+    const auto pear = fonts.Draw("emoji:pear", log);
+    ASSERT_TRUE(pear);
+    EXPECT_GT(Shares(*pear).dark, 0.2) << "the letter on its dark ring";
+    const std::vector<std::string> lines = log.Lines(LogLevel::Warning);
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("emoji are drawn from the pictures drawn ahead in the content folder"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("emoji:pear: " + (content / "pictures/emoji/1f350.png").string()), std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[1].find("it is drawn as its first letter"), std::string::npos) << lines[1];
+    std::filesystem::remove_all(content);
 }
 
 TEST(PictureFontsTest, AnUnknownNameDrawsNothingAndSaysSoOnce) {

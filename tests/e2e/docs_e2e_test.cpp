@@ -118,7 +118,8 @@ TEST(DocsEndToEnd, EveryJsonExampleChecksClean) {
             if (written.count(name) == 0 && fs::exists(kShipped / "scenes" / (name + ".scene.json")))
                 fs::copy_file(kShipped / "scenes" / (name + ".scene.json"), content / "scenes" / (name + ".scene.json"));
         }
-        fs::copy(kShipped / "sounds", content / "sounds", fs::copy_options::recursive);
+        for (const char* assets : {"sounds", "pictures"})
+            fs::copy(kShipped / assets, content / assets, fs::copy_options::recursive);
         std::ofstream(content / "scenes" / "build.json") << buildList.dump();
 
         sprout_test::Outcome run =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/render/image_data.hpp"
 
 namespace engine {
 
@@ -69,6 +70,17 @@ std::optional<ImageData> PictureFonts::Letter(const PictureName& picture, Log& l
     return image;
 }
 
+std::optional<ImageData> PictureFonts::DrawnAhead(const PictureName& picture, std::string_view path, Log& log) {
+    const std::string relative = DrawnPicturePath(picture);
+    if (relative.empty() || files_.content.empty()) return std::nullopt;
+    const std::filesystem::path file = files_.content / relative;
+    std::string error;
+    if (auto image = LoadImageFile(file, error)) return image;
+    if (reported_.insert(std::string(path)).second)
+        log.Warning(std::string(path) + ": " + file.string() + ": " + error + "; it is drawn as its first letter");
+    return std::nullopt;
+}
+
 std::optional<ImageData> PictureFonts::Draw(std::string_view path, Log& log) {
     std::string error;
     std::optional<PictureName> picture = ParsePictureName(path, error);
@@ -77,15 +89,23 @@ std::optional<ImageData> PictureFonts::Draw(std::string_view path, Log& log) {
         return std::nullopt;
     }
     const bool emoji = picture->font == PictureFont::Emoji;
-    const FontFace* font =
-        emoji ? Font(files_.emoji, "fonts-noto-color-emoji", "emoji are drawn as their names' first letters", log)
-              : Font(files_.icons, "fonts-font-awesome", "icons are drawn as their names' first letters", log);
+    const char* fallback = !emoji ? "icons are drawn as their names' first letters"
+                           : files_.content.empty()
+                               ? "emoji are drawn as their names' first letters"
+                               : "emoji are drawn from the pictures drawn ahead in the content folder, or as their "
+                                 "names' first letters";
+    const FontFace* font = emoji ? Font(files_.emoji, "fonts-noto-color-emoji", fallback, log)
+                                 : Font(files_.icons, "fonts-font-awesome", fallback, log);
+    const bool drawnAhead = emoji && !files_.content.empty();
     if (font && !picture->codes.empty()) {
         if (auto image = font->RenderPicture(picture->codes.front(), emoji ? kEmojiPx : kIconPx, emoji)) return image;
-        if (reported_.insert(std::string(path)).second)
+        // The picture drawn ahead says so itself when it is missing too.
+        if (!drawnAhead && reported_.insert(std::string(path)).second)
             log.Warning(std::string(path) + ": " + font->file().filename().string() + " cannot draw it (" +
                         FontFace::Backend() + "); it is drawn as its first letter");
     }
+    if (drawnAhead)
+        if (auto image = DrawnAhead(*picture, path, log)) return image;
     return Letter(*picture, log);
 }
 

@@ -77,6 +77,8 @@ const GpuTexture* RenderAssets::Texture(Engine& engine, const AssetPath& path) {
     if (auto it = textures_.find(path.path); it != textures_.end()) return it->second.get();
     auto& slot = textures_[path.path];
     if (IsPictureName(path.path)) {
+        if (const ContentFolder* content = ContentFolder::Of(engine); content && pictures_.files().content.empty())
+            pictures_.SetContent(content->root());
         if (auto image = pictures_.Draw(path.path, engine.log())) slot = std::make_unique<GpuTexture>(*image);
         return slot.get();
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 
 namespace engine {
 
@@ -127,6 +128,17 @@ std::optional<PictureName> ParsePictureName(std::string_view path, std::string& 
     }
     error = "'" + std::string(path) + "' does not start with 'emoji:' or 'icon:'";
     return std::nullopt;
+}
+
+std::string DrawnPicturePath(const PictureName& picture) {
+    if (picture.font != PictureFont::Emoji || picture.codes.empty()) return {};
+    std::string path = "pictures/emoji/";
+    char hex[16];
+    for (std::size_t i = 0; i < picture.codes.size(); ++i) {
+        std::snprintf(hex, sizeof hex, "%s%x", i ? "-" : "", static_cast<unsigned>(picture.codes[i]));
+        path += hex;
+    }
+    return path + ".png";
 }
 
 std::vector<std::string_view> PictureNames(PictureFont font) {

@@ -25,6 +25,10 @@ bool IsPictureName(std::string_view path);
 // The picture a name stands for; nullopt with the reason in `error` for an unknown one.
 std::optional<PictureName> ParsePictureName(std::string_view path, std::string& error);
 
+// Where an emoji drawn ahead of time is kept in the content folder, for builds that
+// cannot draw colour glyphs (the web page): "pictures/emoji/1f34e.png". Empty for icons.
+std::string DrawnPicturePath(const PictureName& picture);
+
 // Every short name of a font's pictures, in table order.
 std::vector<std::string_view> PictureNames(PictureFont font);
 

@@ -475,6 +475,7 @@ void Scene::Reparent(GameObject& object, Transform* parent, int index, bool worl
     Vec3 worldPos = t.position();
     Quat worldRot = t.rotation();
     Vec3 worldScale = t.lossyScale();
+    const std::uint64_t versionBefore = t.worldVersion();
     if (t.parent()) t.Detach();
     else if (object.live_) std::erase(roots_, &object);
     if (parent) t.Attach(parent, index);
@@ -490,6 +491,10 @@ void Scene::Reparent(GameObject& object, Transform* parent, int index, bool worl
             if (std::abs(parentScale[i]) > 1e-12f) s[i] = worldScale[i] / parentScale[i];
         t.SetLocalScale(s);
     }
+    // The world version is a sum over the chain of parents: under another chain it could
+    // come out at a value it had before, so it is set past the old one.
+    const std::uint64_t above = t.worldVersion() - t.version_;
+    if (t.version_ + above <= versionBefore) t.version_ = versionBefore - above;
     t.Touch();
     if (object.live_) UpdateActiveInHierarchy(object);
 }

@@ -329,5 +329,28 @@ TEST_F(BodiesTest, ColliderMovedUnderABodyJoinsIt) {
     EXPECT_EQ(wing->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
 }
 
+// A collider moved to another parent, keeping its local pose, is where its new parent
+// puts it, whatever the two parents' histories of changes.
+TEST_F(BodiesTest, ColliderMovedToAnotherParentIsWhereThatParentPutsIt) {
+    for (int offset : {-2, -1, 0, 1, 2}) {
+        SCOPED_TRACE("the new parent changed " + std::to_string(offset) + " times more than the old one");
+        GameObject *from = nullptr, *to = nullptr, *sign = nullptr;
+        Build([&](Scene& s) {
+            from = &Object(s, "From", Vec3(0, 0, 0));
+            to = &Object(s, "To", Vec3(10, 0, 0));
+            sign = &StaticBox(s, "Sign", Vec3(0, 0, 0));
+            sign->transform().SetParent(&from->transform(), false);
+            for (int i = 0; i < 5; ++i) from->transform().SetPosition(Vec3(0, 0, 0));
+            for (int i = 0; i < 5 + offset; ++i) to->transform().SetPosition(Vec3(10, 0, 0));
+        });
+        Frames(2);
+        ASSERT_NEAR(HitY(0, 0), 0.5f, 1e-3f);
+        sign->transform().SetParent(&to->transform(), false);
+        Frames(1);
+        EXPECT_NEAR(HitY(10, 0), 0.5f, 1e-3f);
+        EXPECT_LT(HitY(0, 0), -100) << "nothing is left at the old parent";
+    }
+}
+
 }  // namespace
 }  // namespace engine::physics_test

@@ -48,9 +48,11 @@ void HitObject::OnPhysicsStep() {
     // body nothing.
     Transform& t = transform();
     if (t.position() != StartPos || t.rotation() != rot) t.SetPositionAndRotation(StartPos, rot);
+    // The flags too are written only when they differ: a body left as it was stays out
+    // of the physics world's look for changes.
     if (RigidBody* body = Body()) {
-        body->isKinematic = true;
-        body->useGravity = false;
+        if (!body->isKinematic) body->isKinematic = true;
+        if (body->useGravity) body->useGravity = false;
     }
 }
 

@@ -11,6 +11,7 @@ public:
 
     ColliderShape shape() const override;
     bool ShapeChanged(const ColliderShape& a) const override { return center != a.center || size != a.size; }
+    const void* FieldsEnd() const override { return &size + 1; }
     std::string ShapeProblem() const override;
     void RestoreShape(const ColliderShape& s) override;
     const char* typeName() const override { return "BoxCollider"; }

@@ -16,6 +16,7 @@ public:
     bool ShapeChanged(const ColliderShape& a) const override {
         return center != a.center || radius != a.radius || height != a.height || direction != a.direction;
     }
+    const void* FieldsEnd() const override { return &direction + 1; }
     std::string ShapeProblem() const override;
     void RestoreShape(const ColliderShape& s) override;
     const char* typeName() const override { return "CapsuleCollider"; }

@@ -41,7 +41,15 @@ ColliderShape ScaleShape(const ColliderShape& shape, Vec3 scale);
 // applies to the shape (see ScaleShape). The collider's own event hooks are not called:
 // handle events in another component on the object.
 class Collider : public Component {
+private:
+    friend class PhysicsWorld;
+    RigidBody* attached_ = nullptr;  // kept by the world while the collider takes part
+    bool placed_ = false;
+    void* slot_ = nullptr;  // the world's record of this collider
+
 public:
+    // From here on to the last shape field of the simple shapes, the fields lie together:
+    // the world compares them at every step as one block of bytes (see FieldsEnd).
     bool isTrigger = false;
     Vec3 center{0.0f};  // in the object's own axes and units
 
@@ -54,6 +62,10 @@ public:
     // Whether the fields no longer make the shape `accepted`; cheaper than shape() for
     // the simple shapes, as it is asked for every collider at every step.
     virtual bool ShapeChanged(const ColliderShape& accepted) const { return shape() != accepted; }
+    // The end of the last field the shape is made of, when every field from isTrigger up
+    // to it is plain data of this collider alone; null when the shape depends on more
+    // (then ShapeChanged is asked at every step).
+    virtual const void* FieldsEnd() const { return nullptr; }
     // What is wrong with the shape's fields ("size (1, 0, 1) must be positive on every
     // axis"), or empty when they make a valid shape.
     virtual std::string ShapeProblem() const = 0;
@@ -65,12 +77,6 @@ public:
 
 protected:
     std::string CenterProblem() const;
-
-private:
-    friend class PhysicsWorld;
-    RigidBody* attached_ = nullptr;  // kept by the world while the collider takes part
-    bool placed_ = false;
-    void* slot_ = nullptr;  // the world's record of this collider
 };
 
 }  // namespace engine

@@ -21,8 +21,9 @@ void PhysicsWorld::Impl::Resolve() {
             ResolveCollider(*s);
             if (s->touched) continue;
             ColliderFields& f = colliderFields[s->index];
-            f.collider = s->placed ? s->collider : nullptr;
             f.trigger = s->trigger;
+            if (s->placed) f.Take(*s->collider);
+            else f.collider = nullptr;
         }
         resolving.clear();
     }
@@ -96,19 +97,35 @@ void PhysicsWorld::Impl::Unwatch(Transform& t) {
 }
 
 void PhysicsWorld::Impl::PollFields() {
-    constexpr std::size_t kAhead = 8;
+    // The bodies and colliders lie anywhere in memory: the lines the look reads are asked
+    // for far enough ahead to arrive in time.
+    constexpr std::size_t kAhead = 16;
     const std::size_t n = bodies.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(bodyFields[i + kAhead].rb);
+        if (i + kAhead < n) {
+            if (const RigidBody* ahead = bodyFields[i + kAhead].rb) {
+                const unsigned char* block = BodyFields::BlockOf(*ahead);
+                __builtin_prefetch(block);
+                __builtin_prefetch(block + BodyFields::BlockSize(*ahead) - 1);
+            }
+        }
         const BodyFields& f = bodyFields[i];
         if (f.rb && !f.Same(*f.rb)) List(*bodies[i]);
     }
     const std::size_t m = colliders.size();
     for (std::size_t i = 0; i < m; ++i) {
-        if (i + kAhead < m) __builtin_prefetch(colliderFields[i + kAhead].collider);
+        if (i + kAhead < m) {
+            const ColliderFields& ahead = colliderFields[i + kAhead];
+            if (ahead.collider && ahead.blockSize) {
+                const unsigned char* block = ColliderFields::BlockOf(*ahead.collider);
+                __builtin_prefetch(block);
+                __builtin_prefetch(block + ahead.blockSize - 1);
+            } else if (ahead.collider) {
+                __builtin_prefetch(ahead.collider);
+            }
+        }
         const ColliderFields& f = colliderFields[i];
-        if (f.collider && (f.collider->isTrigger != f.trigger || f.collider->ShapeChanged(f.shape)))
-            Touch(*colliders[i]);
+        if (f.collider && f.Changed()) Touch(*colliders[i]);
     }
 }
 

@@ -206,43 +206,56 @@ struct WakeCallback : btBroadphaseAabbCallback {
 };
 
 // What the world last took of a body's fields, kept side by side so that the look at
-// every step for changes made by code reads little beyond the body itself.
+// every step for changes made by code reads little beyond the body itself. The fields
+// from mass to the freeze flags, and the stirred flag after them, are one block of bytes
+// in the body: a copy of it is taken, with the stirred flag clear, and compared bit for
+// bit, so that a NaN written counts as a change once and not forever. (A padding byte
+// that changes only makes the body look again.)
 struct BodyFields {
+    static constexpr std::size_t kMaxBlock = 64;
     RigidBody* rb = nullptr;  // null while the body is on the step list, which looks anyway
-    float mass = 0, drag = 0, angularDrag = 0;
-    Vec3 velocity{0.0f}, angularVelocity{0.0f};
-    std::uint8_t flags = 0;
+    unsigned char block[kMaxBlock] = {};
 
-    static std::uint8_t FlagsOf(const RigidBody& rb) {
-        return static_cast<std::uint8_t>(rb.useGravity | rb.isKinematic << 1 | rb.freezeRotationX << 2 |
-                                         rb.freezeRotationY << 3 | rb.freezeRotationZ << 4 |
-                                         rb.freezePositionX << 5 | rb.freezePositionY << 6 |
-                                         rb.freezePositionZ << 7);
+    static const unsigned char* BlockOf(const RigidBody& body) {
+        return reinterpret_cast<const unsigned char*>(&body.mass);
+    }
+    static std::size_t BlockSize(const RigidBody& body) {
+        return static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&body.stirred_) + 1 - BlockOf(body));
     }
     void Take(RigidBody& body) {
         rb = &body;
         body.stirred_ = false;
-        mass = body.mass;
-        drag = body.drag;
-        angularDrag = body.angularDrag;
-        velocity = body.velocity;
-        angularVelocity = body.angularVelocity;
-        flags = FlagsOf(body);
+        std::memcpy(block, BlockOf(body), BlockSize(body));
     }
-    // Bit for bit, so that a NaN written counts as a change once and not forever.
-    bool Same(const RigidBody& body) const {
-        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-        return !body.stirred_ && same(mass, body.mass) && same(drag, body.drag) &&
-               same(angularDrag, body.angularDrag) && same(velocity, body.velocity) &&
-               same(angularVelocity, body.angularVelocity) && flags == FlagsOf(body);
-    }
+    bool Same(const RigidBody& body) const { return std::memcmp(block, BlockOf(body), BlockSize(body)) == 0; }
 };
 
-// The same for a collider: its trigger flag and the shape the world took.
+// The same for a collider: its trigger flag and the shape the world took. A simple shape
+// is compared as the block of its fields (see Collider::FieldsEnd), taken when the world
+// has accepted them; any other is asked whether its shape changed.
 struct ColliderFields {
+    static constexpr std::size_t kMaxBlock = 48;
     Collider* collider = nullptr;  // null while it waits to be looked at, or is out
     bool trigger = false;
     ColliderShape shape;
+    std::uint8_t blockSize = 0;  // 0: no block, ask the collider
+    unsigned char block[kMaxBlock] = {};
+
+    static const unsigned char* BlockOf(const Collider& c) {
+        return reinterpret_cast<const unsigned char*>(&c.isTrigger);
+    }
+    // After the world looked at c: its fields are what the world took.
+    void Take(Collider& c) {
+        collider = &c;
+        const auto* end = static_cast<const unsigned char*>(c.FieldsEnd());
+        const std::size_t n = end ? static_cast<std::size_t>(end - BlockOf(c)) : 0;
+        blockSize = static_cast<std::uint8_t>(n <= kMaxBlock ? n : 0);
+        std::memcpy(block, BlockOf(c), blockSize);
+    }
+    bool Changed() const {
+        if (blockSize) return std::memcmp(block, BlockOf(*collider), blockSize) != 0;
+        return collider->isTrigger != trigger || collider->ShapeChanged(shape);
+    }
 };
 
 struct PhysicsWorld::Impl {

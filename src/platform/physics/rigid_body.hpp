@@ -46,6 +46,12 @@ public:
     bool freezeRotationX = false, freezeRotationY = false, freezeRotationZ = false;
     bool freezePositionX = false, freezePositionY = false, freezePositionZ = false;
 
+private:
+    // Next to the fields above: the world compares them, and this, as one block of bytes
+    // with what it last took (see BodyFields).
+    bool stirred_ = false;  // a force, wake or move asked since the last step
+
+public:
     void SetKinematic(bool kinematic) { isKinematic = kinematic; }
 
     // Forces in world axes, or in the body's own axes for the relative forms. Kinematic
@@ -99,7 +105,6 @@ private:
     bool sleeping_ = false;
     bool wakeRequested_ = false;
     bool moveRequested_ = false;
-    bool stirred_ = false;  // a force, wake or move asked since the last step
     void* slot_ = nullptr;  // the world's record of this body
 };
 

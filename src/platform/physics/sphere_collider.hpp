@@ -11,6 +11,7 @@ public:
 
     ColliderShape shape() const override;
     bool ShapeChanged(const ColliderShape& a) const override { return center != a.center || radius != a.radius; }
+    const void* FieldsEnd() const override { return &radius + 1; }
     std::string ShapeProblem() const override;
     void RestoreShape(const ColliderShape& s) override;
     const char* typeName() const override { return "SphereCollider"; }

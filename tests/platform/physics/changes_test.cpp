@@ -123,6 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
                         return capsule;
                     },
                     [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 3; }, 1, 3},
+        ShapeChange{"SleepingCapsuleLiesDown", true,
+                    [](GameObject& o) -> Collider& {
+                        auto& capsule = o.AddComponent<CapsuleCollider>();
+                        capsule.height = 3;
+                        return capsule;
+                    },
+                    [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, 3, 1},
+        ShapeChange{"StaticSphereGrows", false,
+                    [](GameObject& o) -> Collider& { return o.AddComponent<SphereCollider>(); },
+                    [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.5f; }, 1, 2},
         ShapeChange{"StaticBoxBecomesATrigger", false,
                     [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); },
                     [](Collider& c) { c.isTrigger = true; }, 1, 0}),

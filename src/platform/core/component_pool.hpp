@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +30,11 @@ struct Allocator {
     template <class U>
     bool operator==(const Allocator<U>&) const { return true; }
 };
+
+// The small lists every object keeps (its components, a transform's children): from the
+// pool too, so that making and freeing a large scene does not go through the heap for them.
+template <class T>
+using Vector = std::vector<T, Allocator<T>>;
 
 }  // namespace component_pool
 }  // namespace engine

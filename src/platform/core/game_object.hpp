@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/component_pool.hpp"
 #include "platform/core/rect_layout.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/core/transform.hpp"
@@ -58,7 +59,7 @@ public:
     Ref<GameObject> ref() { return Ref<GameObject>(this, alive_); }
 
     // Components.
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const component_pool::Vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component& AddComponent(std::unique_ptr<Component> component);
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
@@ -89,7 +90,7 @@ private:
     double removalDue_ = -1;  // scaled time of the earliest removal request; -1 for none
     std::size_t storeIndex_ = 0;  // its place in the scene's store
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    component_pool::Vector<std::unique_ptr<Component>> components_;
     AliveFlag alive_ = NewAliveFlag();
 };
 

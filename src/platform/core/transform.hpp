@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/component_pool.hpp"
 #include "platform/core/math.hpp"
 
 namespace engine {
@@ -55,7 +56,7 @@ public:
     // Hierarchy. worldPositionStays keeps the world pose; otherwise the local values stay.
     Transform* parent() const { return parent_; }
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    const std::vector<Transform*>& children() const { return children_; }
+    const component_pool::Vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     int GetSiblingIndex() const;
@@ -98,7 +99,7 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    component_pool::Vector<Transform*> children_;
     std::uint64_t version_ = 0;
     std::uint32_t watchedHere_ = 0;
     std::uint32_t watchedBelow_ = 0;

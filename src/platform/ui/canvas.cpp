@@ -3,6 +3,7 @@
 #include "platform/scenefile/type_registration.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -19,8 +20,14 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
 }
 
 namespace {
+std::atomic<std::size_t> liveCanvases{0};
+
 bool UsablePositive(float v) { return std::isfinite(v) && v > 0; }
 }  // namespace
+
+Canvas::Canvas() { ++liveCanvases; }
+Canvas::~Canvas() { --liveCanvases; }
+std::size_t Canvas::LiveCount() { return liveCanvases.load(); }
 
 float Canvas::ScaleFor(Vec2 screen) const {
     float scale = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "platform/core/component.hpp"
@@ -36,13 +37,20 @@ public:
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height
 
+    Canvas();
+    ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    // How many canvases exist now, in any scene or template: none means that a walk
+    // over a scene for its canvases would find nothing.
+    static std::size_t LiveCount();
+
     // Pixels per canvas unit on a screen of this size; always positive.
     float ScaleFor(Vec2 screen) const;
     // The canvas size in canvas units.
     Vec2 SizeFor(Vec2 screen) const { return screen / ScaleFor(screen); }
 
     static void Describe(TypeBuilder<Canvas>& type);
-
 };
 
 }  // namespace engine

@@ -37,6 +37,7 @@ Vec2 UiScreenSize(Engine& engine) {
 
 std::vector<Canvas*> UiLayout::RootCanvases(Engine& engine) {
     std::vector<Canvas*> found;
+    if (Canvas::LiveCount() == 0) return found;  // nothing to walk the scene for
     for (GameObject* root : engine.scene().rootObjects()) CollectRootCanvases(*root, found);
     return found;
 }
@@ -149,7 +150,9 @@ void UiLayout::Update(Engine& engine, bool wholeScene) {
     std::erase_if(synced_, [](const auto& entry) { return entry.second.who.empty(); });
     roots_.clear();
     if (wholeScene) {
-        for (GameObject* root : engine.scene().rootObjects()) CollectRootCanvases(*root, roots_);
+        // A scene without any UI (no canvas exists at all) is not walked.
+        if (Canvas::LiveCount() > 0)
+            for (GameObject* root : engine.scene().rootObjects()) CollectRootCanvases(*root, roots_);
     } else {
         CollectKnownRootCanvases(engine, roots_);
     }

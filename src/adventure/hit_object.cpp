@@ -42,6 +42,17 @@ RigidBody* HitObject::Body() {
     return body;
 }
 
+void HitObject::PrefetchSteps() const {
+    if (collided) return;
+    const auto* t = reinterpret_cast<const char*>(&gameObject().transform());
+    __builtin_prefetch(t);
+    __builtin_prefetch(t + 64);
+    if (const RigidBody* body = body_.identity()) {
+        __builtin_prefetch(&body->isKinematic);
+        __builtin_prefetch(body_.aliveFlag().get());
+    }
+}
+
 void HitObject::OnPhysicsStep() {
     if (collided) return;
     // Held where it started; written only when it moved, so a standing pot costs its

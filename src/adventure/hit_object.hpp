@@ -32,6 +32,8 @@ public:
 
     void OnStart() override;
     void OnPhysicsStep() override;
+    // What OnPhysicsStep reads besides the pot: its transform and its body.
+    void PrefetchSteps() const;
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:

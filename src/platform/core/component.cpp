@@ -9,12 +9,18 @@ namespace engine {
 namespace {
 struct VirtualPhysicsStep {
     void operator()(Component& c) const { c.OnPhysicsStep(); }
+    static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(Component)); }
+    static void Near(const Component&) {}
 };
 struct VirtualFrame {
     void operator()(Component& c) const { c.OnFrame(); }
+    static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(Component)); }
+    static void Near(const Component&) {}
 };
 struct VirtualLateFrame {
     void operator()(Component& c) const { c.OnLateFrame(); }
+    static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(Component)); }
+    static void Near(const Component&) {}
 };
 }  // namespace
 

@@ -173,14 +173,27 @@ namespace detail {
 // into the runner's loop): right for components whose own class is T.
 template <class T>
 struct StepCallsOf {
+    // The component's own memory; a class whose steps read other objects can name them
+    // in a PrefetchSteps() const member, asked for a turn later, once the component's
+    // own lines are there.
+    static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(T)); }
+    static void Near(const Component& c) {
+        if constexpr (requires(const T& t) { t.PrefetchSteps(); }) static_cast<const T&>(c).PrefetchSteps();
+    }
     struct Physics {
         void operator()(Component& c) const { static_cast<T&>(c).T::OnPhysicsStep(); }
+        static void Ahead(const Component& c) { StepCallsOf::Ahead(c); }
+        static void Near(const Component& c) { StepCallsOf::Near(c); }
     };
     struct Frame {
         void operator()(Component& c) const { static_cast<T&>(c).T::OnFrame(); }
+        static void Ahead(const Component& c) { StepCallsOf::Ahead(c); }
+        static void Near(const Component& c) { StepCallsOf::Near(c); }
     };
     struct LateFrame {
         void operator()(Component& c) const { static_cast<T&>(c).T::OnLateFrame(); }
+        static void Ahead(const Component& c) { StepCallsOf::Ahead(c); }
+        static void Near(const Component& c) { StepCallsOf::Near(c); }
     };
     static constexpr StepCalls value{{&RunSteps<Physics>, &RunSteps<Frame>, &RunSteps<LateFrame>}};
 };

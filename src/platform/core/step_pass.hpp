@@ -30,17 +30,31 @@ struct StepPass {
     std::size_t lateAt = kNoLate; // components that joined during the pass wait before this step
 };
 
-// The runner of a hook: Call is a stateless callable that calls it on a component. A run
-// of components of one class is one loop with the hook's body in it, and each component
-// is still looked at only when its turn comes, so one that leaves is never called.
+// The runner of a hook: Call is a stateless callable that calls it on a component, and
+// asks for a component's memory ahead of its turn (Call::Ahead). A run of components of
+// one class is one loop with the hook's body in it, and each component is still looked
+// at only when its turn comes, so one that leaves is never called.
 template <class Call>
 std::size_t RunSteps(StepPass& pass, std::size_t i) {
+    // Components lie anywhere in the pool: the one some turns on is asked for now, and
+    // what the one nearer reads of other objects (see StepCallsOf).
+    constexpr std::size_t kAhead = 8, kNear = 4;
     do {
         pass.cursor = i;
+        if (i + kAhead < pass.size) {
+            if (Component* ahead = pass.steps[i + kAhead].component) Call::Ahead(*ahead);
+            if (Component* near = pass.steps[i + kNear].component) Call::Near(*near);
+        }
         if (Component* c = pass.steps[i].component) Call{}(*c);
         ++i;
     } while (i < pass.size && pass.steps[i].run == &RunSteps<Call> && i != pass.lateAt);
     return i;
+}
+
+// Asks for the memory of an object of `size` bytes at p (up to four cache lines).
+inline void PrefetchObject(const void* p, std::size_t size) {
+    const auto* at = static_cast<const char*>(p);
+    for (std::size_t offset = 0; offset < size && offset < 256; offset += 64) __builtin_prefetch(at + offset);
 }
 
 }  // namespace engine

@@ -205,6 +205,21 @@ struct WakeCallback : btBroadphaseAabbCallback {
     PhysicsWorld::Impl* world;
 };
 
+// Whether n bytes at a and b differ, a word at a time (the blocks are short and their
+// length is known only at run time).
+inline bool BytesDiffer(const unsigned char* a, const unsigned char* b, std::size_t n) {
+    std::uint32_t diff = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        diff |= x ^ y;
+    }
+    for (; i < n; ++i) diff |= static_cast<std::uint32_t>(a[i] ^ b[i]);
+    return diff != 0;
+}
+
 // What the world last took of a body's fields, kept side by side so that the look at
 // every step for changes made by code reads little beyond the body itself. The fields
 // from mass to the freeze flags, and the stirred flag after them, are one block of bytes
@@ -227,7 +242,7 @@ struct BodyFields {
         body.stirred_ = false;
         std::memcpy(block, BlockOf(body), BlockSize(body));
     }
-    bool Same(const RigidBody& body) const { return std::memcmp(block, BlockOf(body), BlockSize(body)) == 0; }
+    bool Same(const RigidBody& body) const { return !BytesDiffer(block, BlockOf(body), BlockSize(body)); }
 };
 
 // The same for a collider: its trigger flag and the shape the world took. A simple shape
@@ -253,7 +268,7 @@ struct ColliderFields {
         std::memcpy(block, BlockOf(c), blockSize);
     }
     bool Changed() const {
-        if (blockSize) return std::memcmp(block, BlockOf(*collider), blockSize) != 0;
+        if (blockSize) return BytesDiffer(block, BlockOf(*collider), blockSize);
         return collider->isTrigger != trigger || collider->ShapeChanged(shape);
     }
 };

@@ -6,6 +6,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/scenefile/asset_path.hpp"
 #include "platform/scenefile/json_location.hpp"
+#include "platform/scenefile/json_tree.hpp"
 #include "platform/scenefile/scene_reader.hpp"
 #include "platform/scenefile/strict_json.hpp"
 #include "platform/scenefile/type_registry.hpp"
@@ -151,19 +152,21 @@ std::unique_ptr<Scene> SceneFileSource::BuildDocument(Engine& engine, std::strin
                                                       const std::string& file, std::string_view expectedName,
                                                       std::vector<LoadProblem>& problems) {
     const std::size_t before = problems.size();
-    JsonParseResult parsed = ParseJsonStrict(view, kMaxJsonDepth);
+    JsonTreeResult parsed = ParseJsonTree(view, kMaxJsonDepth);
     if (text) std::string().swap(*text);
     for (JsonIssue& issue : parsed.issues) problems.push_back({file, std::move(issue.location), std::move(issue.message)});
     if (!parsed.ok) return nullptr;
 
+    const JsonTree& tree = parsed.tree;
     std::string sceneName(expectedName);
-    if (sceneName.empty() && parsed.value.is_object())
-        if (auto n = parsed.value.find("name"); n != parsed.value.end() && n->is_string()) sceneName = n->get<std::string>();
+    if (sceneName.empty() && tree.IsObject(tree.root()))
+        if (JsonTree::Node n = tree.Find(tree.root(), "name"); n != JsonTree::kNone && tree.IsString(n))
+            sceneName = std::string(tree.String(n));
 
     auto scene = std::make_unique<Scene>(engine, sceneName);
     try {
         SceneReader reader(*scene, content_, problems);
-        reader.Read(parsed.value, file, expectedName);
+        reader.Read(tree, file, expectedName);
     } catch (const std::exception& ex) {
         problems.push_back({file, "", std::string("internal error while loading: ") + Printable(ex.what(), 200)});
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -10,6 +12,7 @@
 #include "platform/scenefile/asset_path.hpp"
 #include "platform/scenefile/content_files.hpp"
 #include "platform/scenefile/json_location.hpp"
+#include "platform/scenefile/json_tree.hpp"
 #include "platform/scenefile/picture_name.hpp"
 #include "platform/scenefile/spelling.hpp"
 #include "platform/scenefile/strict_json.hpp"
@@ -18,6 +21,8 @@
 namespace engine {
 
 using Json = nlohmann::json;
+using Node = JsonTree::Node;
+constexpr Node kNone = JsonTree::kNone;
 
 namespace {
 
@@ -33,6 +38,11 @@ bool Contains(const std::vector<std::string_view>& list, std::string_view s) {
 }
 
 std::string Describe(const Json& v) { return codec::DescribeJson(v); }
+std::string Describe(const JsonTree& t, Node n) {
+    if (t.IsArray(n)) return "an array of " + std::to_string(t.Size(n));
+    if (t.IsObject(n)) return "an object";
+    return codec::DescribeJson(t.ToJson(n));
+}
 
 std::string KeyList(const std::vector<std::string_view>& keys) {
     std::string s;
@@ -48,17 +58,61 @@ const Json* Member(const Json& object, std::string_view key) {
 // Objects found by the IDs that references use, within one scope: the scene's own objects
 // or the objects of one template. Most references name ids; the table of paths is made
 // from the objects the first time a reference is not an id.
+// Objects by id, in the order the file gives them, found through a table of open
+// addressing (one list and one table for the whole file, not an allocation per id).
+class IdTable {
+public:
+    struct Entry {
+        std::string_view id;  // in the file's JsonTree
+        GameObject* object;
+        Node node;  // the object's, for messages
+        std::size_t hash;
+    };
+    // The entry of id, made with object and node if it is new; and whether it is.
+    std::pair<const Entry*, bool> Insert(std::string_view id, GameObject* object, Node node) {
+        const std::size_t hash = std::hash<std::string_view>{}(id);
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        std::size_t i = hash & (slots_.size() - 1);
+        for (; slots_[i] != 0; i = (i + 1) & (slots_.size() - 1)) {
+            const Entry& e = entries_[slots_[i] - 1];
+            if (e.hash == hash && e.id == id) return {&e, false};
+        }
+        entries_.push_back({id, object, node, hash});
+        slots_[i] = static_cast<std::uint32_t>(entries_.size());
+        return {&entries_.back(), true};
+    }
+    const Entry* Find(std::string_view id) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t hash = std::hash<std::string_view>{}(id);
+        for (std::size_t i = hash & (slots_.size() - 1); slots_[i] != 0; i = (i + 1) & (slots_.size() - 1)) {
+            const Entry& e = entries_[slots_[i] - 1];
+            if (e.hash == hash && e.id == id) return &e;
+        }
+        return nullptr;
+    }
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    void Grow() {
+        slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
+        for (std::size_t k = 0; k < entries_.size(); ++k) {
+            std::size_t i = entries_[k].hash & (slots_.size() - 1);
+            while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = static_cast<std::uint32_t>(k + 1);
+        }
+    }
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> slots_;  // an entry's place + 1; 0 for none. Size: a power of two
+};
+
 struct Scope {
     std::string file;
+    const JsonTree* tree = nullptr;  // of the file
     std::string templateName;  // empty for the scene's objects
-    struct Id {
-        GameObject* object;
-        std::string pointer;  // where it was given
-    };
-    std::unordered_map<std::string, Id> ids;
+    IdTable ids;
     struct Placed {
         GameObject* object;
-        const std::string* id;  // its id (a key of ids), or null
+        std::string_view id;  // its id, or empty
     };
     std::vector<Placed> members;  // in reading order
     struct PathEntry {
@@ -73,8 +127,8 @@ struct Scope {
         for (; pathsOf < members.size(); ++pathsOf) {
             const Placed& m = members[pathsOf];
             PathEntry& entry = paths[m.object->path()];
-            if (m.id) {
-                if (entry.id.empty()) entry.id = *m.id;
+            if (!m.id.empty()) {
+                if (entry.id.empty()) entry.id = std::string(m.id);
             } else if (entry.plainCount++ == 0) {
                 entry.plain = m.object;
             }
@@ -87,17 +141,16 @@ struct Scope {
 struct PendingComponent {
     Component* component;
     const TypeInfo* type;
-    const Json* entry;
-    std::string pointer;
+    Node entry;
     Scope* scope;
+    std::string Pointer() const { return scope->tree->Pointer(entry); }
 };
 
 struct TemplateUnit {
     enum class State { Pending, Loading, Ready, Failed };
     std::string name;
-    std::string pointer;  // of its object inside the file
-    const Json* json = nullptr;
-    Json owned;  // the document of a template file
+    Node node = kNone;                    // its object
+    std::unique_ptr<JsonTree> ownedTree;  // the document of a template file
     State state = State::Pending;
     std::string failure;  // why it cannot be used, once Failed
     GameObject* root = nullptr;
@@ -143,7 +196,7 @@ public:
     Impl(Scene& scene, const ContentFiles& content, std::vector<LoadProblem>& problems)
         : scene_(scene), content_(content), problems_(problems) {}
 
-    void Read(const Json& doc, const std::string& file, std::string_view expectedName);
+    void Read(const JsonTree& doc, const std::string& file, std::string_view expectedName);
 
 private:
     class Context;
@@ -152,15 +205,13 @@ private:
         problems_.push_back({file, std::move(location), std::move(message)});
     }
 
-    GameObject* ReadObject(const Json& j, const std::string& ptr, Scope& scope, Transform* parent, int depth,
-                           bool asTemplate, std::vector<PendingComponent>& pending);
-    void RegisterIds(const Json* id, const std::string& ptr, GameObject& o, Scope& scope);
-    void ReadRect(const Json& j, const std::string& ptr, GameObject& o, const Scope& scope);
-    bool ReadNumbers(const Json& v, const std::string& ptr, std::string_view key, float* out, int count,
-                     const Scope& scope);
+    GameObject* ReadObject(Node j, Scope& scope, Transform* parent, int depth, bool asTemplate,
+                           std::vector<PendingComponent>& pending);
+    void RegisterIds(Node id, Node object, GameObject& o, Scope& scope);
+    void ReadRect(Node j, GameObject& o, const Scope& scope);
+    bool ReadNumbers(Node v, float* out, int count, const Scope& scope);
     const std::vector<const FieldInfo*>& FieldsOf(const TypeInfo& type);
-    void ReadComponent(const Json& entry, const std::string& ptr, GameObject& o, Scope& scope,
-                       std::vector<PendingComponent>& pending);
+    void ReadComponent(Node entry, GameObject& o, Scope& scope, std::vector<PendingComponent>& pending);
     void ReadFields(const PendingComponent& p);
     void CheckRules(const PendingComponent& p);
 
@@ -183,7 +234,7 @@ private:
     std::vector<TemplateUnit*> loading_;  // templates being read, outermost first
     std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> fields_;  // base fields first
     int hintsLeft_ = 64;
-    std::vector<std::pair<std::size_t, const Json*>> givenScratch_;  // kept by ReadFields
+    std::vector<std::pair<std::size_t, Node>> givenScratch_;  // kept by ReadFields
 };
 
 // What component fields see while being read: references resolve in one scope.
@@ -470,55 +521,58 @@ std::vector<std::string_view> TypeNames() {
 
 }  // namespace
 
-void SceneReader::Impl::Read(const Json& doc, const std::string& file, std::string_view expectedName) {
+void SceneReader::Impl::Read(const JsonTree& tree, const std::string& file, std::string_view expectedName) {
     const std::size_t before = problems_.size();
-    if (!doc.is_object()) {
-        Problem(file, "", "a scene file holds one JSON object, got " + Describe(doc));
+    const Node doc = tree.root();
+    if (!tree.IsObject(doc)) {
+        Problem(file, "", "a scene file holds one JSON object, got " + Describe(tree, doc));
         return;
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (!Contains(kSceneKeys, it.key()))
-            Problem(file, PointerKey("", it.key()),
-                    "unknown key " + Quoted(it.key()) + " (a scene file has " + KeyList(kSceneKeys) + ")" +
-                        Hint(it.key(), kSceneKeys));
+    for (std::size_t i = 0; i < tree.Size(doc); ++i) {
+        const std::string_view key = tree.Key(doc, i);
+        if (!Contains(kSceneKeys, key))
+            Problem(file, PointerKey("", key),
+                    "unknown key " + Quoted(key) + " (a scene file has " + KeyList(kSceneKeys) + ")" +
+                        Hint(key, kSceneKeys));
+    }
 
-    const Json* name = Member(doc, "name");
-    if (!name) Problem(file, "", "the scene has no \"name\"");
-    else if (!name->is_string()) Problem(file, "/name", "expected a string, got " + Describe(*name));
-    else if (!expectedName.empty() && name->get_ref<const std::string&>() != expectedName)
+    const Node name = tree.Find(doc, "name");
+    if (name == kNone) Problem(file, "", "the scene has no \"name\"");
+    else if (!tree.IsString(name)) Problem(file, "/name", "expected a string, got " + Describe(tree, name));
+    else if (!expectedName.empty() && tree.String(name) != expectedName)
         Problem(file, "/name",
-                "the scene is named " + Quoted(name->get_ref<const std::string&>()) + " but its file is for " +
-                    Quoted(expectedName));
+                "the scene is named " + Quoted(tree.String(name)) + " but its file is for " + Quoted(expectedName));
 
-    if (const Json* templates = Member(doc, "templates")) {
-        if (!templates->is_object()) {
-            Problem(file, "/templates", "expected an object of named templates, got " + Describe(*templates));
+    if (const Node templates = tree.Find(doc, "templates"); templates != kNone) {
+        if (!tree.IsObject(templates)) {
+            Problem(file, "/templates", "expected an object of named templates, got " + Describe(tree, templates));
         } else {
-            for (auto it = templates->begin(); it != templates->end(); ++it) {
-                std::string ptr = PointerKey("/templates", it.key());
-                if (it.key().empty()) {
-                    Problem(file, ptr, "a template needs a name");
+            for (std::size_t i = 0; i < tree.Size(templates); ++i) {
+                const std::string_view key = tree.Key(templates, i);
+                if (key.empty()) {
+                    Problem(file, PointerKey("/templates", key), "a template needs a name");
                     continue;
                 }
                 auto unit = std::make_unique<TemplateUnit>();
-                unit->name = it.key();
-                unit->pointer = ptr;
-                unit->json = &it.value();
+                unit->name = std::string(key);
+                unit->node = tree.Value(templates, i);
                 unit->scope.file = file;
-                templates_.emplace(it.key(), std::move(unit));
+                unit->scope.tree = &tree;
+                templates_.emplace(unit->name, std::move(unit));
             }
         }
     }
 
     Scope sceneScope;
     sceneScope.file = file;
+    sceneScope.tree = &tree;
     std::vector<PendingComponent> pending;
-    if (const Json* objects = Member(doc, "objects")) {
-        if (!objects->is_array()) {
-            Problem(file, "/objects", "expected an array of objects, got " + Describe(*objects));
+    if (const Node objects = tree.Find(doc, "objects"); objects != kNone) {
+        if (!tree.IsArray(objects)) {
+            Problem(file, "/objects", "expected an array of objects, got " + Describe(tree, objects));
         } else {
-            for (std::size_t i = 0; i < objects->size(); ++i)
-                ReadObject((*objects)[i], PointerIndex("/objects", i), sceneScope, nullptr, 1, false, pending);
+            for (std::size_t i = 0; i < tree.Size(objects); ++i)
+                ReadObject(tree.Item(objects, i), sceneScope, nullptr, 1, false, pending);
         }
     }
 
@@ -547,128 +601,140 @@ void SceneReader::Impl::CheckRules(const PendingComponent& p) {
                 message = std::string("checking the component failed: ") + Printable(ex.what(), 200);
             }
             if (message.empty()) continue;
-            Problem(p.scope->file, rule.field.empty() ? p.pointer : PointerKey(p.pointer, rule.field),
+            Problem(p.scope->file, rule.field.empty() ? p.Pointer() : PointerKey(p.Pointer(), rule.field),
                     p.type->name + " on " + Quoted(p.component->gameObject().path()) + ": " + message);
         }
 }
 
-GameObject* SceneReader::Impl::ReadObject(const Json& j, const std::string& ptr, Scope& scope, Transform* parent,
-                                          int depth, bool asTemplate, std::vector<PendingComponent>& pending) {
-    if (!j.is_object()) {
-        Problem(scope.file, ptr, "expected an object, got " + Describe(j));
+GameObject* SceneReader::Impl::ReadObject(Node j, Scope& scope, Transform* parent, int depth, bool asTemplate,
+                                          std::vector<PendingComponent>& pending) {
+    const JsonTree& t = *scope.tree;
+    auto at_ = [&](Node n) { return t.Pointer(n); };
+    if (!t.IsObject(j)) {
+        Problem(scope.file, at_(j), "expected an object, got " + Describe(t, j));
         return nullptr;
     }
     if (depth > kMaxObjectDepth) {
-        Problem(scope.file, ptr, "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+        Problem(scope.file, at_(j), "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
         return nullptr;
     }
     // One pass over the keys; each known key lands in its slot (kObjectKeys order).
     enum Key { kId, kName, kTag, kLayer, kActive, kPosition, kRotation, kScale, kRect, kComponents, kChildren, kKeyCount };
-    std::array<const Json*, kKeyCount> at{};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
+    std::array<Node, kKeyCount> at;
+    at.fill(kNone);
+    for (std::size_t i = 0; i < t.Size(j); ++i) {
+        const std::string_view key = t.Key(j, i);
         std::size_t k = 0;
         while (k < kKeyCount && key != kObjectKeys[k]) ++k;
-        if (k < kKeyCount) at[k] = &it.value();
+        if (k < kKeyCount) at[k] = t.Value(j, i);
         else
-            Problem(scope.file, PointerKey(ptr, key),
-                    "unknown key " + Quoted(key) + " in an object" + Hint(key, kObjectKeys));
+            Problem(scope.file, at_(t.Value(j, i)), "unknown key " + Quoted(key) + " in an object" + Hint(key, kObjectKeys));
     }
 
     std::string name;
-    if (!at[kName]) Problem(scope.file, ptr, "the object has no \"name\"");
-    else if (!at[kName]->is_string()) Problem(scope.file, ptr + "/name", "expected a string, got " + Describe(*at[kName]));
-    else name = at[kName]->get_ref<const std::string&>();
+    if (at[kName] == kNone) Problem(scope.file, at_(j), "the object has no \"name\"");
+    else if (!t.IsString(at[kName])) Problem(scope.file, at_(at[kName]), "expected a string, got " + Describe(t, at[kName]));
+    else name = std::string(t.String(at[kName]));
 
-    GameObject& o = asTemplate ? scene_.CreateTemplateObject(name) : scene_.CreateObject(name, parent);
+    GameObject& o = asTemplate ? scene_.CreateTemplateObject(std::move(name)) : scene_.CreateObject(std::move(name), parent);
     if (asTemplate && parent) o.transform().SetParent(parent, false);
-    RegisterIds(at[kId], ptr, o, scope);
+    RegisterIds(at[kId], j, o, scope);
 
-    if (const Json* tag = at[kTag]) {
-        if (tag->is_string()) o.SetTag(tag->get<std::string>());
-        else Problem(scope.file, ptr + "/tag", "expected a string, got " + Describe(*tag));
+    if (const Node tag = at[kTag]; tag != kNone) {
+        if (t.IsString(tag)) o.SetTag(std::string(t.String(tag)));
+        else Problem(scope.file, at_(tag), "expected a string, got " + Describe(t, tag));
     }
-    if (const Json* layer = at[kLayer]) {
+    if (const Node layer = at[kLayer]; layer != kNone) {
         FieldError e;
         int value = 0;
-        if (!codec::ReadInt(*layer, value, e)) Problem(scope.file, ptr + "/layer", e.message);
+        if (!codec::ReadInt(t.ToJson(layer), value, e)) Problem(scope.file, at_(layer), e.message);
         else if (value < 0 || value > 31)
-            Problem(scope.file, ptr + "/layer", "layer " + std::to_string(value) + " is outside 0..31");
+            Problem(scope.file, at_(layer), "layer " + std::to_string(value) + " is outside 0..31");
         else o.SetLayer(value);
     }
-    if (const Json* active = at[kActive]) {
-        if (active->is_boolean()) o.SetActive(active->get<bool>());
-        else Problem(scope.file, ptr + "/active", "expected true or false, got " + Describe(*active));
+    if (const Node active = at[kActive]; active != kNone) {
+        if (t.IsBoolean(active)) o.SetActive(t.Boolean(active));
+        else Problem(scope.file, at_(active), "expected true or false, got " + Describe(t, active));
     }
     float v[3];
-    if (const Json* p = at[kPosition]; p && ReadNumbers(*p, ptr, "/position", v, 3, scope))
+    if (const Node p = at[kPosition]; p != kNone && ReadNumbers(p, v, 3, scope))
         o.transform().SetLocalPosition(Vec3(v[0], v[1], v[2]));
-    if (const Json* r = at[kRotation]; r && ReadNumbers(*r, ptr, "/rotation", v, 3, scope))
+    if (const Node r = at[kRotation]; r != kNone && ReadNumbers(r, v, 3, scope))
         o.transform().SetLocalRotation(Euler(Vec3(v[0], v[1], v[2])));
-    if (const Json* sc = at[kScale]; sc && ReadNumbers(*sc, ptr, "/scale", v, 3, scope))
+    if (const Node sc = at[kScale]; sc != kNone && ReadNumbers(sc, v, 3, scope))
         o.transform().SetLocalScale(Vec3(v[0], v[1], v[2]));
-    if (const Json* rect = at[kRect]) ReadRect(*rect, ptr + "/rect", o, scope);
+    if (const Node rect = at[kRect]; rect != kNone) ReadRect(rect, o, scope);
 
-    if (const Json* components = at[kComponents]) {
-        if (!components->is_array()) {
-            Problem(scope.file, ptr + "/components", "expected an array of components, got " + Describe(*components));
+    if (const Node components = at[kComponents]; components != kNone) {
+        if (!t.IsArray(components)) {
+            Problem(scope.file, at_(components), "expected an array of components, got " + Describe(t, components));
         } else {
-            std::string base = ptr + "/components";
-            for (std::size_t i = 0; i < components->size(); ++i)
-                ReadComponent((*components)[i], PointerIndex(base, i), o, scope, pending);
+            for (std::size_t i = 0; i < t.Size(components); ++i) ReadComponent(t.Item(components, i), o, scope, pending);
         }
     }
-    if (const Json* children = at[kChildren]) {
-        if (!children->is_array()) {
-            Problem(scope.file, ptr + "/children", "expected an array of objects, got " + Describe(*children));
+    if (const Node children = at[kChildren]; children != kNone) {
+        if (!t.IsArray(children)) {
+            Problem(scope.file, at_(children), "expected an array of objects, got " + Describe(t, children));
         } else {
-            std::string base = ptr + "/children";
-            for (std::size_t i = 0; i < children->size(); ++i)
-                ReadObject((*children)[i], PointerIndex(base, i), scope, &o.transform(), depth + 1, asTemplate,
-                           pending);
+            for (std::size_t i = 0; i < t.Size(children); ++i)
+                ReadObject(t.Item(children, i), scope, &o.transform(), depth + 1, asTemplate, pending);
         }
     }
     return &o;
 }
 
-void SceneReader::Impl::RegisterIds(const Json* id, const std::string& ptr, GameObject& o, Scope& scope) {
-    if (id) {
-        if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
-            Problem(scope.file, ptr + "/id", "expected a non-empty string, got " + Describe(*id));
+void SceneReader::Impl::RegisterIds(Node id, Node object, GameObject& o, Scope& scope) {
+    const JsonTree& t = *scope.tree;
+    if (id != kNone) {
+        if (!t.IsString(id) || t.String(id).empty()) {
+            Problem(scope.file, t.Pointer(id), "expected a non-empty string, got " + Describe(t, id));
         } else {
-            const std::string& key = id->get_ref<const std::string&>();
-            auto [it, inserted] = scope.ids.try_emplace(key, Scope::Id{&o, {}});
-            if (inserted) it->second.pointer = ptr;
-            else
-                Problem(scope.file, ptr + "/id",
-                        "duplicate id " + Quoted(key) + " (first given at " + Printable(it->second.pointer) + ")");
-            scope.members.push_back({&o, &it->first});
+            const std::string_view key = t.String(id);
+            auto [entry, inserted] = scope.ids.Insert(key, &o, object);
+            if (!inserted)
+                Problem(scope.file, t.Pointer(id),
+                        "duplicate id " + Quoted(key) + " (first given at " + Printable(t.Pointer(entry->node)) + ")");
+            scope.members.push_back({&o, key});
             return;
         }
     }
-    scope.members.push_back({&o, nullptr});
+    scope.members.push_back({&o, {}});
 }
 
-bool SceneReader::Impl::ReadNumbers(const Json& v, const std::string& ptr, std::string_view key, float* out, int count,
-                                    const Scope& scope) {
+bool SceneReader::Impl::ReadNumbers(Node v, float* out, int count, const Scope& scope) {
+    const JsonTree& t = *scope.tree;
+    // Plain numbers in range are read from the tree; anything else goes through the codec,
+    // which says what is wrong.
+    if (t.IsArray(v) && t.Size(v) == static_cast<std::size_t>(count)) {
+        bool plain = true;
+        for (int i = 0; i < count && plain; ++i) {
+            const Node item = t.Item(v, static_cast<std::size_t>(i));
+            const double d = t.IsNumber(item) ? t.Number(item) : 0;
+            plain = t.IsNumber(item) && std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max() &&
+                    (d == 0 || static_cast<float>(d) != 0);
+            out[i] = static_cast<float>(d);
+        }
+        if (plain) return true;
+    }
     float values[4] = {0, 0, 0, 0};
     FieldError e;
-    if (!codec::ReadFloats(v, values, count, count, e)) {
-        Problem(scope.file, ptr + std::string(key) + e.where, e.message);
+    if (!codec::ReadFloats(t.ToJson(v), values, count, count, e)) {
+        Problem(scope.file, t.Pointer(v) + e.where, e.message);
         return false;
     }
     std::copy(values, values + count, out);
     return true;
 }
 
-void SceneReader::Impl::ReadRect(const Json& j, const std::string& ptr, GameObject& o, const Scope& scope) {
-    if (!j.is_object()) {
-        Problem(scope.file, ptr, "expected an object with " + KeyList(kRectKeys) + ", got " + Describe(j));
+void SceneReader::Impl::ReadRect(Node j, GameObject& o, const Scope& scope) {
+    const JsonTree& t = *scope.tree;
+    if (!t.IsObject(j)) {
+        Problem(scope.file, t.Pointer(j), "expected an object with " + KeyList(kRectKeys) + ", got " + Describe(t, j));
         return;
     }
     RectLayout rect;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
+    for (std::size_t i = 0; i < t.Size(j); ++i) {
+        const std::string_view k = t.Key(j, i);
         Vec2* target = k == "anchorMin"          ? &rect.anchorMin
                        : k == "anchorMax"        ? &rect.anchorMax
                        : k == "pivot"            ? &rect.pivot
@@ -676,50 +742,50 @@ void SceneReader::Impl::ReadRect(const Json& j, const std::string& ptr, GameObje
                        : k == "sizeDelta"        ? &rect.sizeDelta
                                                  : nullptr;
         if (!target) {
-            Problem(scope.file, PointerKey(ptr, k),
+            Problem(scope.file, t.Pointer(t.Value(j, i)),
                     "unknown key " + Quoted(k) + " in a rect (a rect has " + KeyList(kRectKeys) + ")" +
                         Hint(k, kRectKeys));
             continue;
         }
         float v[2];
-        if (ReadNumbers(it.value(), PointerKey(ptr, k), "", v, 2, scope)) *target = Vec2(v[0], v[1]);
+        if (ReadNumbers(t.Value(j, i), v, 2, scope)) *target = Vec2(v[0], v[1]);
     }
     o.rect = rect;
 }
 
-void SceneReader::Impl::ReadComponent(const Json& entry, const std::string& ptr, GameObject& o, Scope& scope,
-                                      std::vector<PendingComponent>& pending) {
-    if (!entry.is_object()) {
-        Problem(scope.file, ptr, "expected a component {\"type\": TYPE, ...}, got " + Describe(entry));
+void SceneReader::Impl::ReadComponent(Node entry, GameObject& o, Scope& scope, std::vector<PendingComponent>& pending) {
+    const JsonTree& t = *scope.tree;
+    if (!t.IsObject(entry)) {
+        Problem(scope.file, t.Pointer(entry), "expected a component {\"type\": TYPE, ...}, got " + Describe(t, entry));
         return;
     }
-    const Json* type = Member(entry, "type");
-    if (!type) {
-        Problem(scope.file, ptr, "the component has no \"type\"");
+    const Node type = t.Find(entry, "type");
+    if (type == kNone) {
+        Problem(scope.file, t.Pointer(entry), "the component has no \"type\"");
         return;
     }
-    if (!type->is_string()) {
-        Problem(scope.file, ptr + "/type", "expected a component type name, got " + Describe(*type));
+    if (!t.IsString(type)) {
+        Problem(scope.file, t.Pointer(type), "expected a component type name, got " + Describe(t, type));
         return;
     }
-    const std::string& typeName = type->get_ref<const std::string&>();
+    const std::string_view typeName = t.String(type);
     const TypeInfo* info = TypeRegistry::Global().Find(typeName);
     if (!info) {
-        Problem(scope.file, ptr + "/type", "unknown component type " + Quoted(typeName) + TypeHint(typeName));
+        Problem(scope.file, t.Pointer(type), "unknown component type " + Quoted(typeName) + TypeHint(typeName));
         return;
     }
     if (!info->factory) {
-        Problem(scope.file, ptr + "/type", "component type " + info->name + " is abstract and cannot be placed on an object");
+        Problem(scope.file, t.Pointer(type), "component type " + info->name + " is abstract and cannot be placed on an object");
         return;
     }
     bool enabled = true;
-    if (const Json* e = Member(entry, "enabled")) {
-        if (e->is_boolean()) enabled = e->get<bool>();
-        else Problem(scope.file, ptr + "/enabled", "expected true or false, got " + Describe(*e));
+    if (const Node e = t.Find(entry, "enabled"); e != kNone) {
+        if (t.IsBoolean(e)) enabled = t.Boolean(e);
+        else Problem(scope.file, t.Pointer(e), "expected true or false, got " + Describe(t, e));
     }
     Component& c = o.AddComponent(info->factory());
     c.enabled = enabled;
-    pending.push_back({&c, info, &entry, ptr, &scope});
+    pending.push_back({&c, info, entry, &scope});
 }
 
 const std::vector<const FieldInfo*>& SceneReader::Impl::FieldsOf(const TypeInfo& type) {
@@ -731,41 +797,44 @@ const std::vector<const FieldInfo*>& SceneReader::Impl::FieldsOf(const TypeInfo&
 
 void SceneReader::Impl::ReadFields(const PendingComponent& p) {
     const std::string& file = p.scope->file;
+    const JsonTree& t = *p.scope->tree;
     const std::vector<const FieldInfo*>& fields = FieldsOf(*p.type);
     // Fields are set in the order the type declares them, so that a field whose setter
     // depends on another (a value clamped to a range) sees that one first.
     // The list of the last component read, kept (a field that reads a template reads its
     // components with a fresh one).
-    std::vector<std::pair<std::size_t, const Json*>> given = std::move(givenScratch_);
+    std::vector<std::pair<std::size_t, Node>> given = std::move(givenScratch_);
     given.clear();
-    for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
-        const std::string& k = it.key();
+    for (std::size_t i = 0; i < t.Size(p.entry); ++i) {
+        const std::string_view k = t.Key(p.entry, i);
         if (k == "type" || k == "enabled") continue;
         std::size_t index = 0;
         while (index < fields.size() && fields[index]->name != k) ++index;
         if (index < fields.size()) {
-            given.emplace_back(index, &it.value());
+            given.emplace_back(index, t.Value(p.entry, i));
             continue;
         }
         std::vector<std::string_view> names;
         for (const FieldInfo* f : fields) names.push_back(f->name);
-        Problem(file, PointerKey(p.pointer, k), p.type->name + " has no field " + Quoted(k) + Hint(k, names));
+        Problem(file, t.Pointer(t.Value(p.entry, i)), p.type->name + " has no field " + Quoted(k) + Hint(k, names));
     }
     std::sort(given.begin(), given.end());
     Context ctx(*this, *p.scope);
-    for (const auto& [index, value] : given) {
+    for (const auto& [index, node] : given) {
         const FieldInfo& f = *fields[index];
         FieldError e;
         ctx.extra.clear();
         bool ok = false;
         try {
-            ok = f.read(*p.component, *value, ctx, e);
+            // The codecs read values through the DOM: each one is made for its read.
+            const Json value = t.ToJson(node);
+            ok = f.read(*p.component, value, ctx, e);
         } catch (const std::exception& ex) {
             e.where.clear();
             e.message = std::string("setting the field failed: ") + Printable(ex.what(), 200);
         }
         if (ok && ctx.extra.empty()) continue;
-        std::string where = PointerKey(p.pointer, f.name);
+        std::string where = t.Pointer(node);
         if (!ok) Problem(file, where + e.where, e.message.empty() ? "expected " + f.typeName : e.message);
         for (const FieldError& x : ctx.extra) Problem(file, where + x.where, x.message);
     }
@@ -805,7 +874,7 @@ GameObject* SceneReader::Impl::Template(const std::string& name, FieldError& e) 
     loading_.push_back(unit);
     std::vector<PendingComponent> pending;
     const std::size_t before = problems_.size();
-    unit->root = ReadObject(*unit->json, unit->pointer, unit->scope, nullptr, 1, true, pending);
+    unit->root = ReadObject(unit->node, unit->scope, nullptr, 1, true, pending);
     for (const PendingComponent& p : pending) ReadFields(p);
     if (problems_.size() == before)
         for (const PendingComponent& p : pending) CheckRules(p);
@@ -841,15 +910,16 @@ TemplateUnit* SceneReader::Impl::OpenTemplateFile(const std::string& name, Field
             unit->state = TemplateUnit::State::Failed;
             unit->failure = "template " + Quoted(name) + " cannot be read: " + error;
         } else {
-            JsonParseResult parsed = ParseJsonStrict(text, kMaxJsonDepth);
+            JsonTreeResult parsed = ParseJsonTree(text, kMaxJsonDepth);
             for (JsonIssue& issue : parsed.issues)
                 Problem(unit->scope.file, std::move(issue.location), std::move(issue.message));
             if (!parsed.ok) {
                 unit->state = TemplateUnit::State::Failed;
                 unit->failure = "template " + Quoted(name) + " is not valid JSON";
             } else {
-                unit->owned = std::move(parsed.value);
-                unit->json = &unit->owned;
+                unit->ownedTree = std::make_unique<JsonTree>(std::move(parsed.tree));
+                unit->scope.tree = unit->ownedTree.get();
+                unit->node = unit->ownedTree->root();
             }
         }
     }
@@ -864,7 +934,7 @@ GameObject* SceneReader::Impl::Lookup(const Scope& scope, const Json& idValue, F
         return nullptr;
     }
     const std::string& id = idValue.get_ref<const std::string&>();
-    if (auto it = scope.ids.find(id); it != scope.ids.end()) return it->second.object;
+    if (const IdTable::Entry* found = scope.ids.Find(id)) return found->object;
     std::string inTemplate = scope.templateName.empty() ? "" : " in template " + Quoted(scope.templateName);
     const auto& paths = scope.Paths();
     if (auto it = paths.find(id); it != paths.end()) {
@@ -880,7 +950,7 @@ GameObject* SceneReader::Impl::Lookup(const Scope& scope, const Json& idValue, F
     }
     std::vector<std::string_view> candidates;
     if (hintsLeft_ > 0) {
-        for (const auto& [k, v] : scope.ids) candidates.push_back(k);
+        for (const IdTable::Entry& entry : scope.ids.entries()) candidates.push_back(entry.id);
         for (const auto& [k, v] : paths)
             if (v.plainCount > 0) candidates.push_back(k);
     }
@@ -895,7 +965,7 @@ SceneReader::SceneReader(Scene& scene, const ContentFiles& content, std::vector<
 
 SceneReader::~SceneReader() = default;
 
-void SceneReader::Read(const Json& document, const std::string& file, std::string_view expectedName) {
+void SceneReader::Read(const JsonTree& document, const std::string& file, std::string_view expectedName) {
     impl_->Read(document, file, expectedName);
 }
 

@@ -5,8 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/scenefile/json_tree.hpp"
 #include "platform/scenefile/scene_file_source.hpp"
 
 namespace engine {
@@ -33,7 +32,7 @@ public:
 
     // `file` names the scene file in problems; a non-empty expectedName must match the
     // file's "name".
-    void Read(const nlohmann::json& document, const std::string& file, std::string_view expectedName);
+    void Read(const JsonTree& document, const std::string& file, std::string_view expectedName);
 
 private:
     class Impl;

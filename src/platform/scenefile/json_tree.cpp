@@ -331,8 +331,10 @@ private:
     bool failed_ = false;
 };
 
-JsonTreeResult ParseJsonTree(std::string_view text, int maxDepth) {
+JsonTreeResult ParseJsonTree(std::string_view text, int maxDepth, JsonTree reuse) {
     JsonTreeResult result;
+    result.tree = std::move(reuse);
+    result.tree.Clear();
     JsonTreeBuilder builder(result, text, maxDepth);
     // The parser takes a NUL byte for the end of the text; JSON never holds a raw one.
     if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
@@ -348,7 +350,7 @@ JsonTreeResult ParseJsonTree(std::string_view text, int maxDepth) {
     }
     builder.Finish();
     result.ok = parsed && !builder.failed();
-    if (!result.ok) result.tree = JsonTree();
+    if (!result.ok) result.tree.Clear();
     return result;
 }
 

@@ -24,6 +24,12 @@ public:
     enum class Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
 
     Node root() const { return nodes_.empty() ? kNone : 0; }
+    // Empties the tree, keeping its lists' memory for the next text.
+    void Clear() {
+        nodes_.clear();
+        links_.clear();
+        chars_.clear();
+    }
 
     Kind kind(Node n) const { return nodes_[n].kind; }
     bool IsObject(Node n) const { return kind(n) == Kind::Object; }
@@ -79,7 +85,8 @@ struct JsonTreeResult {
 
 // Parses one JSON text with the rules of ParseJsonStrict (which is built on it): nesting
 // deeper than maxDepth stops the parse; a key given twice in one object is an issue, and
-// the later value is kept so that the rest can still be checked.
-JsonTreeResult ParseJsonTree(std::string_view text, int maxDepth = 256);
+// the later value is kept so that the rest can still be checked. The result's tree is
+// `reuse` filled anew: a tree given back from an earlier parse lends its memory.
+JsonTreeResult ParseJsonTree(std::string_view text, int maxDepth = 256, JsonTree reuse = {});
 
 }  // namespace engine

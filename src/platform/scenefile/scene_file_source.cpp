@@ -44,6 +44,8 @@ SceneFileSource::SceneFileSource(std::filesystem::path contentDir, Log& log)
     for (const LoadProblem& p : buildListProblems_) log_.Error(p.ToString());
 }
 
+SceneFileSource::~SceneFileSource() = default;
+
 void SceneFileSource::ReadBuildList() {
     const std::string file = content_.Display(kBuildListPath);
     auto problem = [&](std::string location, std::string message) {
@@ -152,9 +154,18 @@ std::unique_ptr<Scene> SceneFileSource::BuildDocument(Engine& engine, std::strin
                                                       const std::string& file, std::string_view expectedName,
                                                       std::vector<LoadProblem>& problems) {
     const std::size_t before = problems.size();
-    JsonTreeResult parsed = ParseJsonTree(view, kMaxJsonDepth);
+    if (!spareTree_) spareTree_ = std::make_unique<JsonTree>();
+    JsonTreeResult parsed = ParseJsonTree(view, kMaxJsonDepth, std::move(*spareTree_));
     if (text) std::string().swap(*text);
     for (JsonIssue& issue : parsed.issues) problems.push_back({file, std::move(issue.location), std::move(issue.message)});
+    struct GiveBack {
+        JsonTree& from;
+        JsonTree& to;
+        ~GiveBack() {
+            from.Clear();
+            to = std::move(from);
+        }
+    } giveBack{parsed.tree, *spareTree_};
     if (!parsed.ok) return nullptr;
 
     const JsonTree& tree = parsed.tree;

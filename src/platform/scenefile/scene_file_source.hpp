@@ -13,6 +13,7 @@
 namespace engine {
 
 class Engine;
+class JsonTree;
 class Log;
 class Scene;
 
@@ -29,6 +30,7 @@ class SceneFileSource : public SceneSource {
 public:
     // Reads the build list; its problems are logged and kept in buildListProblems().
     SceneFileSource(std::filesystem::path contentDir, Log& log);
+    ~SceneFileSource() override;
 
     const BuildList& buildList() const override { return buildList_; }
     const std::filesystem::path& contentDir() const { return contentDir_; }
@@ -65,6 +67,10 @@ private:
     BuildList buildList_;
     std::vector<LoadProblem> buildListProblems_;
     std::vector<std::string> missingScenes_;  // listed names without a scene file
+    // The tree of the last scene file read, empty: the next one is read into its memory
+    // rather than into pages fresh from the system (which, for a large file, cost more
+    // than filling them).
+    std::unique_ptr<JsonTree> spareTree_;
 };
 
 }  // namespace engine

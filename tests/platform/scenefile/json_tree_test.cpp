@@ -112,5 +112,20 @@ TEST(JsonTree, ObjectsWithManyKeysSortAndRepeatAlike) {
     EXPECT_EQ(r.tree.ToJson(r.tree.root()), plain);
 }
 
+TEST(JsonTree, ATreeGivenBackIsReadIntoAfresh) {
+    JsonTreeResult first = ParseJsonTree(R"({"objects": [{"name": "A", "children": [{"name": "B"}]}], "x": "long string text"})");
+    ASSERT_TRUE(first.ok);
+    JsonTreeResult failed = ParseJsonTree(R"({"a": [1, 2)", 256, std::move(first.tree));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.tree.root(), JsonTree::kNone);
+    const char* text = R"({"b": [true, {"c": "d"}], "a": 2})";
+    JsonTreeResult again = ParseJsonTree(text, 256, std::move(failed.tree));
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.issues.empty());
+    EXPECT_EQ(again.tree.ToJson(again.tree.root()), nlohmann::json::parse(text));
+    EXPECT_EQ(again.tree.Pointer(again.tree.Find(again.tree.Item(again.tree.Find(again.tree.root(), "b"), 1), "c")),
+              "/b/1/c");
+}
+
 }  // namespace
 }  // namespace engine

@@ -43,7 +43,9 @@ std::size_t RunSteps(StepPass& pass, std::size_t i) {
         pass.cursor = i;
         if (i + kAhead < pass.size) {
             if (Component* ahead = pass.steps[i + kAhead].component) Call::Ahead(*ahead);
-            if (Component* near = pass.steps[i + kNear].component) Call::Near(*near);
+            // Only a component of this run is read as one of its class.
+            const StepPass::Step& near = pass.steps[i + kNear];
+            if (near.component && near.run == &RunSteps<Call>) Call::Near(*near.component);
         }
         if (Component* c = pass.steps[i].component) Call{}(*c);
         ++i;

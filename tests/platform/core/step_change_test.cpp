@@ -203,5 +203,43 @@ TEST_F(StepChangeTest, EachComponentGetsItsOwnClassHook) {
                                         "2 late Speaker 6"}));
 }
 
+// A class that names what its steps read is asked for it ahead of its turn, and only
+// ever as itself: a component of another class a few steps on is not read as one.
+class Reader : public Component {
+public:
+    static inline int misread = 0, asked = 0;
+    void OnFrame() override {}
+    void PrefetchSteps() const {
+        ++asked;
+        if (mark_ != kMark) ++misread;
+    }
+
+private:
+    static constexpr unsigned kMark = 0x5EEDu;
+    unsigned mark_ = kMark;
+};
+class Other : public Component {
+public:
+    void OnFrame() override {}
+    unsigned notAMark = 0;
+};
+
+TEST_F(StepChangeTest, WhatAClassReadsAheadIsAskedOnlyOfItsOwn) {
+    for (const char* layout : {"rrrrrrrrrrrroooooooooooo", "rororororororororororororo", "rrrrroooooorrrrrroooooorrrrr"}) {
+        SCOPED_TRACE(layout);
+        Load([&](Scene& s) {
+            for (const char* c = layout; *c; ++c) {
+                GameObject& o = s.CreateObject("o");
+                if (*c == 'r') o.AddComponent<Reader>();
+                else o.AddComponent<Other>();
+            }
+        });
+        Reader::misread = Reader::asked = 0;
+        Frames(2);
+        EXPECT_EQ(Reader::misread, 0);
+        EXPECT_GT(Reader::asked, 0) << "the layout has runs long enough to be read ahead";
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -9,17 +9,20 @@ namespace engine {
 namespace {
 struct VirtualPhysicsStep {
     void operator()(Component& c) const { c.OnPhysicsStep(); }
-    static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(Component)); }
+    static constexpr bool kPrefetches = false;
+    static void Ahead(const Component&) {}
     static void Near(const Component&) {}
 };
 struct VirtualFrame {
     void operator()(Component& c) const { c.OnFrame(); }
-    static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(Component)); }
+    static constexpr bool kPrefetches = false;
+    static void Ahead(const Component&) {}
     static void Near(const Component&) {}
 };
 struct VirtualLateFrame {
     void operator()(Component& c) const { c.OnLateFrame(); }
-    static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(Component)); }
+    static constexpr bool kPrefetches = false;
+    static void Ahead(const Component&) {}
     static void Near(const Component&) {}
 };
 }  // namespace

@@ -173,25 +173,30 @@ namespace detail {
 // into the runner's loop): right for components whose own class is T.
 template <class T>
 struct StepCallsOf {
-    // The component's own memory; a class whose steps read other objects can name them
-    // in a PrefetchSteps() const member, asked for a turn later, once the component's
-    // own lines are there.
+    // A class whose steps read other objects can name them in a PrefetchSteps() const
+    // member: its components' memory is then asked for some turns ahead, and what they
+    // name a few turns later, once their own lines are there. (For the rest the asking
+    // costs more than it saves while the pass fits in the cache.)
+    static constexpr bool kPrefetches = requires(const T& t) { t.PrefetchSteps(); };
     static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(T)); }
     static void Near(const Component& c) {
-        if constexpr (requires(const T& t) { t.PrefetchSteps(); }) static_cast<const T&>(c).PrefetchSteps();
+        if constexpr (kPrefetches) static_cast<const T&>(c).PrefetchSteps();
     }
     struct Physics {
         void operator()(Component& c) const { static_cast<T&>(c).T::OnPhysicsStep(); }
+        static constexpr bool kPrefetches = StepCallsOf::kPrefetches;
         static void Ahead(const Component& c) { StepCallsOf::Ahead(c); }
         static void Near(const Component& c) { StepCallsOf::Near(c); }
     };
     struct Frame {
         void operator()(Component& c) const { static_cast<T&>(c).T::OnFrame(); }
+        static constexpr bool kPrefetches = StepCallsOf::kPrefetches;
         static void Ahead(const Component& c) { StepCallsOf::Ahead(c); }
         static void Near(const Component& c) { StepCallsOf::Near(c); }
     };
     struct LateFrame {
         void operator()(Component& c) const { static_cast<T&>(c).T::OnLateFrame(); }
+        static constexpr bool kPrefetches = StepCallsOf::kPrefetches;
         static void Ahead(const Component& c) { StepCallsOf::Ahead(c); }
         static void Near(const Component& c) { StepCallsOf::Near(c); }
     };

@@ -31,21 +31,24 @@ struct StepPass {
 };
 
 // The runner of a hook: Call is a stateless callable that calls it on a component, and
-// asks for a component's memory ahead of its turn (Call::Ahead). A run of components of
+// can ask for a component's memory ahead of its turn (Call::Ahead). A run of components of
 // one class is one loop with the hook's body in it, and each component is still looked
 // at only when its turn comes, so one that leaves is never called.
 template <class Call>
 std::size_t RunSteps(StepPass& pass, std::size_t i) {
-    // Components lie anywhere in the pool: the one some turns on is asked for now, and
-    // what the one nearer reads of other objects (see StepCallsOf).
+    // For a class that asks for it (see StepCallsOf): components lie anywhere in the
+    // pool, so the one some turns on is asked for now, and what the one nearer reads of
+    // other objects.
     constexpr std::size_t kAhead = 8, kNear = 4;
     do {
         pass.cursor = i;
-        if (i + kAhead < pass.size) {
-            if (Component* ahead = pass.steps[i + kAhead].component) Call::Ahead(*ahead);
-            // Only a component of this run is read as one of its class.
-            const StepPass::Step& near = pass.steps[i + kNear];
-            if (near.component && near.run == &RunSteps<Call>) Call::Near(*near.component);
+        if constexpr (Call::kPrefetches) {
+            if (i + kAhead < pass.size) {
+                if (Component* ahead = pass.steps[i + kAhead].component) Call::Ahead(*ahead);
+                // Only a component of this run is read as one of its class.
+                const StepPass::Step& near = pass.steps[i + kNear];
+                if (near.component && near.run == &RunSteps<Call>) Call::Near(*near.component);
+            }
         }
         if (Component* c = pass.steps[i].component) Call{}(*c);
         ++i;

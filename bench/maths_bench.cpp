@@ -35,24 +35,15 @@ std::vector<double> Arguments(double lo, double hi) {
     return xs;
 }
 
-template <typename F>
+// T is the argument type: double, or float for the float forms.
+template <typename T = double, typename F>
 void Unary(benchmark::State& state, F f, double lo, double hi) {
-    const std::vector<double> xs = Arguments(lo, hi);
+    const std::vector<double> all = Arguments(lo, hi);
+    const std::vector<T> xs(all.begin(), all.end());
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(f(xs[i]));
         i = (i + 1) & (xs.size() - 1);
-    }
-}
-
-template <typename F>
-void UnaryFloat(benchmark::State& state, F f, double lo, double hi) {
-    const std::vector<double> xs = Arguments(lo, hi);
-    std::vector<float> fs(xs.begin(), xs.end());
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(f(fs[i]));
-        i = (i + 1) & (fs.size() - 1);
     }
 }
 
@@ -72,8 +63,8 @@ using D2 = double (*)(double, double);
 
 float OurSinf(float x) { return static_cast<float>(engine::maths::Sin(x)); }
 
-void BM_OursSinfSmall(benchmark::State& s) { UnaryFloat(s, OurSinf, -0.1, 0.1); }
-void BM_CLibrarySinfSmall(benchmark::State& s) { UnaryFloat(s, CLibrary<F1>("sinf"), -0.1, 0.1); }
+void BM_OursSinfSmall(benchmark::State& s) { Unary<float>(s, OurSinf, -0.1, 0.1); }
+void BM_CLibrarySinfSmall(benchmark::State& s) { Unary<float>(s, CLibrary<F1>("sinf"), -0.1, 0.1); }
 void BM_OursSin(benchmark::State& s) { Unary(s, engine::maths::Sin, -6.3, 6.3); }
 void BM_CLibrarySin(benchmark::State& s) { Unary(s, CLibrary<D1>("sin"), -6.3, 6.3); }
 void BM_OursSinLarge(benchmark::State& s) { Unary(s, engine::maths::Sin, 1e5, 1e9); }

@@ -1,7 +1,9 @@
 // Physics costs: boxes falling onto a plane through our layer against the same scene on
 // Bullet alone, fields of resting boxes and of pinned kinematic capsules (each with a
 // mesh renderer, the capsules with a per-physics-step component) stepped through the
-// layer beside the same bodies on Bullet alone, and ray casts into a field of colliders.
+// layer beside the same bodies on Bullet alone (stock, and for the resting boxes also the
+// layer's own Bullet world, which leaves sleeping bodies alone), and ray casts into a
+// field of colliders.
 // The ratios of the layer to Bullet follow the table.
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/collision.hpp"
+#include "platform/physics/dynamics_world.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/sphere_collider.hpp"
@@ -96,11 +99,16 @@ struct BulletWorld {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::unique_ptr<btDiscreteDynamicsWorld> owned;
+    btDiscreteDynamicsWorld& world;
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    BulletWorld() {
+    // Stock Bullet, or the layer's own world on it (which leaves sleeping bodies alone).
+    explicit BulletWorld(bool layersWorld = false)
+        : owned(layersWorld ? std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &config)
+                            : std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config)),
+          world(*owned) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
     }
@@ -305,6 +313,7 @@ void RestingBoxesLayer(benchmark::State& state) {
 }
 
 struct BulletField : BulletWorld {
+    using BulletWorld::BulletWorld;
     btBoxShape groundShape{btVector3(250, 0.5f, 250)};
     btCapsuleShape capsuleShape{0.5f, 1.0f};
     std::unique_ptr<btCollisionObject> ground;
@@ -340,9 +349,9 @@ struct BulletField : BulletWorld {
     }
 };
 
-void RestingBoxesBullet(benchmark::State& state) {
+void RestingBoxes(benchmark::State& state, bool layersWorld) {
     const int n = static_cast<int>(state.range(0));
-    BulletField f;
+    BulletField f(layersWorld);
     f.AddGround();
     for (int i = 0; i < n; ++i) f.AddBox(FieldSpot(i, n, 0.5f));
     for (int s = 0; s < kFieldWarmUpSteps; ++s) f.world.stepSimulation(kStep, 0);
@@ -352,6 +361,10 @@ void RestingBoxesBullet(benchmark::State& state) {
     state.counters["bodies"] = n;
     state.counters["asleep"] = asleep;
 }
+
+void RestingBoxesBullet(benchmark::State& state) { RestingBoxes(state, false); }
+// The same on the layer's Bullet world alone: what the layer's own work costs on top.
+void RestingBoxesLayersBullet(benchmark::State& state) { RestingBoxes(state, true); }
 
 void KinematicCapsulesLayer(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -393,6 +406,7 @@ BENCHMARK(FallingBoxesLayer)->Arg(0)->Arg(1)->ArgName("listening")->Unit(benchma
 BENCHMARK(FallingBoxesBullet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RestingBoxesLayer)->Apply(Fields);
 BENCHMARK(RestingBoxesBullet)->Apply(Fields);
+BENCHMARK(RestingBoxesLayersBullet)->Apply(Fields);
 BENCHMARK(KinematicCapsulesLayer)->Apply(Fields);
 BENCHMARK(KinematicCapsulesBullet)->Apply(Fields);
 BENCHMARK(RaycastsLayer)->Unit(benchmark::kMillisecond);
@@ -496,6 +510,8 @@ int main(int argc, char** argv) {
         for (long n : kFieldSizes) {
             r.PrintRatio("RestingBoxesLayer/" + std::to_string(n), "RestingBoxesBullet/" + std::to_string(n),
                          "(bound 1.25)");
+            r.PrintRatio("RestingBoxesLayer/" + std::to_string(n), "RestingBoxesLayersBullet/" + std::to_string(n),
+                         "(the layer's own work)");
         }
         for (long n : kFieldSizes)
             r.PrintRatio("KinematicCapsulesLayer/" + std::to_string(n), "KinematicCapsulesBullet/" + std::to_string(n),

@@ -73,6 +73,7 @@ const std::vector<Backend>& Backends() {
 // Headers that are a folder's own business, though they sit beside its public ones.
 const std::map<std::string, std::string> kPrivateHeaders = {
     {"platform/physics/physics_world_impl.hpp", "platform/physics"},
+    {"platform/physics/dynamics_world.hpp", "platform/physics"},
 };
 
 // The folder a path below src/ belongs to: "platform/ui" or "viz".

@@ -7,7 +7,9 @@
 //
 // BM_PotField runs the engine of a headless run; BM_PotFieldWithoutUi leaves UI routing
 // out, whose pass over every object each frame is the part that grows faster than the
-// number of pots.
+// number of pots. BM_PotFieldBullet steps the same bodies on stock Bullet alone (a pinned
+// kinematic box and a trigger sphere a pot, as the physics world makes them), one physics
+// step an iteration: what Bullet's own step costs and how it grows.
 //
 // --pots N times only the field of N pots (with the empty field beside it).
 //
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "adventure/hit_object.hpp"
 #include "adventure/score_counter.hpp"
@@ -118,6 +121,67 @@ void BM_PotFieldWithoutUi(benchmark::State& state) {
     state.counters["pots"] = static_cast<double>(state.range(0));
 }
 
+// The pots' bodies on stock Bullet, laid out and filtered as the physics world lays
+// them out: a sleeping kinematic box a pot, a sleeping trigger sphere above it that meets
+// neither its own pot nor the ground, and the ground.
+struct BulletPotField {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(200, 0.5f, 200)};
+    btBoxShape potShape{btVector3(0.3f, 0.4f, 0.3f)};
+    btSphereShape reachShape{0.55f};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> pots;
+    std::vector<std::unique_ptr<btCollisionObject>> reaches;
+
+    explicit BulletPotField(int n) {
+        world.setForceUpdateAllAabbs(false);
+        ground.setCollisionShape(&groundShape);
+        ground.getWorldTransform().setOrigin(btVector3(0, -0.5f, 0));
+        world.addCollisionObject(&ground, btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        ground.forceActivationState(ISLAND_SLEEPING);
+        const int perRow = 100;
+        for (int i = 0; i < n; ++i) {
+            const btVector3 at(2.0f * static_cast<float>(i % perRow) - 100, 0, 2.0f * static_cast<float>(i / perRow));
+            motions.push_back(std::make_unique<btDefaultMotionState>(
+                btTransform(btQuaternion::getIdentity(), at + btVector3(0, 0.4f, 0))));
+            btRigidBody::btRigidBodyConstructionInfo info(0, motions.back().get(), &potShape);
+            pots.push_back(std::make_unique<btRigidBody>(info));
+            btRigidBody& pot = *pots.back();
+            pot.setCollisionFlags(pot.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            world.addRigidBody(&pot, btBroadphaseProxy::KinematicFilter,
+                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                   btBroadphaseProxy::KinematicFilter ^ btBroadphaseProxy::SensorTrigger);
+            reaches.push_back(std::make_unique<btCollisionObject>());
+            btCollisionObject& reach = *reaches.back();
+            reach.setCollisionShape(&reachShape);
+            reach.getWorldTransform().setOrigin(at + btVector3(0, 0.72f, 0));
+            reach.setCollisionFlags(reach.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            world.addCollisionObject(&reach, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::DefaultFilter);
+            reach.forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+    ~BulletPotField() {
+        for (auto& r : reaches) world.removeCollisionObject(r.get());
+        for (auto& p : pots) world.removeRigidBody(p.get());
+        world.removeCollisionObject(&ground);
+    }
+};
+
+void BM_PotFieldBullet(benchmark::State& state) {
+    auto field = std::make_unique<BulletPotField>(static_cast<int>(state.range(0)));
+    for (int i = 0; i < kWarmUpFrames; ++i) field->world.stepSimulation(0.02f, 0);
+    for (auto _ : state) field->world.stepSimulation(0.02f, 0);
+    state.counters["pots"] = static_cast<double>(state.range(0));
+    state.counters["pairs"] = field->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+}
+
 void CountAllocations(int pots) {
     auto e = FieldEngine(pots);
     const long n = sprout_test::AllocationCounter::Measure([&] {
@@ -175,7 +239,8 @@ int main(int argc, char** argv) {
     }
     CountAllocations(1000);
     for (auto* bm : {benchmark::RegisterBenchmark("BM_PotField", BM_PotField),
-                     benchmark::RegisterBenchmark("BM_PotFieldWithoutUi", BM_PotFieldWithoutUi)}) {
+                     benchmark::RegisterBenchmark("BM_PotFieldWithoutUi", BM_PotFieldWithoutUi),
+                     benchmark::RegisterBenchmark("BM_PotFieldBullet", BM_PotFieldBullet)}) {
         for (long n : sizes) bm->Arg(n);
         bm->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.2);
     }

@@ -50,7 +50,7 @@ void PhysicsWorld::Impl::ApplyMass(BodySlot& b) {
     b.body->setMassProps(b.mass, inertia);
     b.body->updateInertiaTensor();
     b.body->setGravity(b.gravity ? Bt(gravity) : btVector3(0, 0, 0));
-    b.body->activate(true);
+    world.Activate(*b.body);
     StoreInertia(b, inertia);
 }
 
@@ -167,7 +167,7 @@ void PhysicsWorld::Impl::Place(ColliderSlot& s, BodySlot* body) {
     o->setFriction(kFriction);
     o->setWorldTransform(ColliderPose(s));
     world.addCollisionObject(o.get(), s.group, -1);
-    o->forceActivationState(ISLAND_SLEEPING);
+    world.ForceActivation(*o, ISLAND_SLEEPING);
     world.updateSingleAabb(o.get());
     WakeAround(*o);
     s.version = c.transform().worldVersion();

@@ -183,14 +183,14 @@ void PhysicsWorld::Impl::MoveLoose(ColliderSlot& s, std::uint64_t version) {
 
 void PhysicsWorld::Impl::WakeLoose(ColliderSlot& s) {
     if (s.woken) return;
-    s.object->forceActivationState(ACTIVE_TAG);
+    world.ForceActivation(*s.object, ACTIVE_TAG);
     s.woken = true;
     wokenLoose.push_back(&s);
 }
 
 void PhysicsWorld::Impl::SleepLoose() {
     for (ColliderSlot* s : wokenLoose) {
-        s->object->forceActivationState(ISLAND_SLEEPING);
+        world.ForceActivation(*s->object, ISLAND_SLEEPING);
         s->woken = false;
     }
     wokenLoose.clear();
@@ -209,11 +209,11 @@ void PhysicsWorld::Impl::SyncBodyPose(BodySlot& b) {
         b.motion->setWorldTransform(pose);
         body.setWorldTransform(pose);
         if (!rb.moveRequested_) body.setInterpolationWorldTransform(pose);
-        body.activate(true);
+        world.Activate(body);
     } else {
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
-        body.activate(true);
+        world.Activate(body);
     }
     world.updateSingleAabb(&body);
     b.version = version;
@@ -254,7 +254,7 @@ void PhysicsWorld::Impl::SyncBodyMotion(BodySlot& b, float dt) {
     if (b.angularDrag > 0) w /= 1 + b.angularDrag * dt;
     v = (v + dv) * b.linearFactor;
     w = (w + dw) * b.angularFactor;
-    if (wake) body.activate(true);
+    if (wake) world.Activate(body);
     if (body.isActive()) {
         body.setLinearVelocity(Bt(v));
         body.setAngularVelocity(Bt(w));
@@ -289,7 +289,7 @@ void BodyMotion::setWorldTransform(const btTransform& t) {
 bool WakeCallback::process(const btBroadphaseProxy* proxy) {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!IsBody(o) || o->isStaticOrKinematicObject()) return true;
-    o->activate(true);
+    world->world.Activate(*o);
     BodySlot* b = o->getUserIndex() == kSolidTag ? static_cast<ColliderSlot*>(o->getUserPointer())->body
                                                  : static_cast<BodySlot*>(o->getUserPointer());
     if (b) world->List(*b);

@@ -25,7 +25,7 @@ bool PhysicsWorld::SetGravity(Vec3 g) {
         if (!b->inWorld || b->kinematic) continue;
         b->body->setGravity(b->gravity ? Bt(g) : btVector3(0, 0, 0));
         if (b->gravity) {
-            b->body->activate(true);
+            impl_->world.Activate(*b->body);
             impl_->List(*b);
         }
     }

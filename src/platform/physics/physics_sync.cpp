@@ -21,7 +21,6 @@ void PhysicsWorld::Impl::Resolve() {
             ResolveCollider(*s);
             if (s->touched) continue;
             ColliderFields& f = colliderFields[s->index];
-            f.trigger = s->trigger;
             if (s->placed) f.Take(*s->collider);
             else f.collider = nullptr;
         }
@@ -125,7 +124,7 @@ void PhysicsWorld::Impl::PollFields() {
             }
         }
         const ColliderFields& f = colliderFields[i];
-        if (f.collider && f.Changed()) Touch(*colliders[i]);
+        if (f.collider && f.Changed(*colliders[i])) Touch(*colliders[i]);
     }
 }
 
@@ -142,7 +141,6 @@ void PhysicsWorld::Impl::ResolveCollider(ColliderSlot& s) {
             c.RestoreShape(s.shape);
         } else {
             s.shape = c.shape();
-            colliderFields[s.index].shape = s.shape;
             replace = true;
         }
     }

@@ -143,7 +143,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     slot->shape = c.shape();
     c.slot_ = slot.get();
     c.transform().Watch();
-    colliderFields.push_back({nullptr, c.isTrigger, slot->shape});
+    colliderFields.emplace_back();
     Touch(*slot);
     colliders.push_back(std::move(slot));
     structureDirty = true;

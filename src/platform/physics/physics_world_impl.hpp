@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -227,8 +228,10 @@ inline bool BytesDiffer(const unsigned char* a, const unsigned char* b, std::siz
 // in the body: a copy of it is taken, with the stirred flag clear, and compared bit for
 // bit, so that a NaN written counts as a change once and not forever. (A padding byte
 // that changes only makes the body look again.)
-struct BodyFields {
-    static constexpr std::size_t kMaxBlock = 64;
+//
+// One cache line a body, so that the look reads one line of these and the body's own.
+struct alignas(64) BodyFields {
+    static constexpr std::size_t kMaxBlock = 56;
     RigidBody* rb = nullptr;  // null while the body is on the step list, which looks anyway
     unsigned char block[kMaxBlock] = {};
 
@@ -239,22 +242,22 @@ struct BodyFields {
         return static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&body.stirred_) + 1 - BlockOf(body));
     }
     void Take(RigidBody& body) {
+        if (BlockSize(body) > kMaxBlock) throw std::logic_error("RigidBody's fields outgrew their copy");
         rb = &body;
         body.stirred_ = false;
         std::memcpy(block, BlockOf(body), BlockSize(body));
     }
     bool Same(const RigidBody& body) const { return !BytesDiffer(block, BlockOf(body), BlockSize(body)); }
 };
+static_assert(sizeof(BodyFields) == 64);
 
-// The same for a collider: its trigger flag and the shape the world took. A simple shape
-// is compared as the block of its fields (see Collider::FieldsEnd), taken when the world
-// has accepted them; any other is asked whether its shape changed.
-struct ColliderFields {
+// The same for a collider. A simple shape is compared as the block of its fields (see
+// Collider::FieldsEnd), taken when the world has accepted them; any other is asked
+// whether its trigger flag or shape differ from what its slot took.
+struct alignas(64) ColliderFields {
     static constexpr std::size_t kMaxBlock = 48;
     Collider* collider = nullptr;  // null while it waits to be looked at, or is out
-    bool trigger = false;
-    ColliderShape shape;
-    std::uint8_t blockSize = 0;  // 0: no block, ask the collider
+    std::uint8_t blockSize = 0;    // 0: no block, ask the collider
     unsigned char block[kMaxBlock] = {};
 
     static const unsigned char* BlockOf(const Collider& c) {
@@ -268,11 +271,12 @@ struct ColliderFields {
         blockSize = static_cast<std::uint8_t>(n <= kMaxBlock ? n : 0);
         std::memcpy(block, BlockOf(c), blockSize);
     }
-    bool Changed() const {
+    bool Changed(const ColliderSlot& slot) const {
         if (blockSize) return BytesDiffer(block, BlockOf(*collider), blockSize);
-        return collider->isTrigger != trigger || collider->ShapeChanged(shape);
+        return collider->isTrigger != slot.trigger || collider->ShapeChanged(slot.shape);
     }
 };
+static_assert(sizeof(ColliderFields) == 64);
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e) : engine(&e), watcher(*this) {

@@ -282,8 +282,8 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
     }
     body.setUserIndex2(static_cast<int>(b.id));
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    // A kinematic body falls asleep when it has stood still for a while, as a dynamic one
-    // does, and wakes when it is moved (SyncBodyPose).
+    // A kinematic body starts asleep (Bullet puts a body without mass to sleep as it
+    // joins) and wakes when it is moved (SyncBodyPose); Bullet does not put it back.
     if (b.kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setLinearFactor(Bt(b.linearFactor));
     body.setAngularFactor(Bt(b.angularFactor));

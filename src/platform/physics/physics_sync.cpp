@@ -197,7 +197,8 @@ void PhysicsWorld::Impl::SleepLoose() {
 void PhysicsWorld::Impl::SyncBodyPose(BodySlot& b) {
     RigidBody& rb = *b.rb;
     const std::uint64_t version = rb.transform().worldVersion();
-    if (version == b.version) {
+    b.moved = version != b.version;
+    if (!b.moved) {
         rb.moveRequested_ = false;
         return;
     }
@@ -307,12 +308,21 @@ void PhysicsWorld::Impl::PostStep() {
         }
         RigidBody& rb = *b.rb;
         btRigidBody& body = *b.body;
-        const bool awake = body.isActive();
+        bool awake = body.isActive();
         if (b.kinematic) {
             rb.velocity = rb.syncedVelocity_ = FromBt(body.getLinearVelocity());
             rb.angularVelocity = rb.syncedAngularVelocity_ = FromBt(body.getAngularVelocity());
             rb.sleeping_ = false;
             StoreMotion(b, rb.velocity, rb.angularVelocity);
+            // Bullet keeps a kinematic body awake once it moved, and with it whatever rests
+            // on it: after two steps standing still (the second measures no motion) it is
+            // put to sleep until it is moved again.
+            b.still = b.moved ? 0 : static_cast<std::uint8_t>(b.still < 2 ? b.still + 1 : 2);
+            b.moved = false;
+            if (awake && b.still >= 2) {
+                world.ForceActivation(body, ISLAND_SLEEPING);
+                awake = false;
+            }
         } else {
             if (awake || b.wasAwake) {
                 const btTransform& pose = body.getWorldTransform();

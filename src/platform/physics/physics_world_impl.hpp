@@ -180,6 +180,8 @@ struct BodySlot {
     bool listed = false;        // in the world's list of bodies to sync this step
     bool dirtyListed = false;   // in the world's list of bodies to rebuild
     std::uint8_t quiet = 0;     // steps in a row it was found asleep after a step
+    std::uint8_t still = 0;     // kinematic: steps in a row it was not moved
+    bool moved = false;         // kinematic: moved for this step
     std::vector<ColliderSlot*> solids;
     std::vector<ColliderSlot*> parts;  // every collider placed on it, solids and triggers
     std::unique_ptr<btCompoundShape> compound;

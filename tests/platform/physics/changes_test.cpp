@@ -232,6 +232,39 @@ TEST_F(ChangesTest, AKinematicBodyMovedByItsParentsTransformMovesAndMeetsARestin
     EXPECT_EQ(Count("Reach TriggerEnter Ball"), 1);
 }
 
+// Bullet keeps a kinematic body awake once it moved, and so whatever rests on it: a lift
+// that rose and stopped must let its load fall asleep, and wake it when it rises again.
+TEST_F(ChangesTest, ALoadOnAKinematicLiftSleepsWhenTheLiftStopsAndWakesWhenItMoves) {
+    RigidBody* lift = nullptr;
+    RigidBody* load = nullptr;
+    Build([&](Scene& s) {
+        Floor(s);
+        GameObject& plate = StaticBox(s, "Lift", Vec3(0, 0.25f, 0), Vec3(4, 0.5f, 4));
+        lift = &plate.AddComponent<RigidBody>();
+        lift->isKinematic = true;
+        GameObject& box = StaticBox(s, "Load", Vec3(0, 1, 0));
+        load = &box.AddComponent<RigidBody>();
+    });
+    Frames(kLongRest);
+    ASSERT_TRUE(load->IsSleeping());
+    for (int i = 0; i < 50; ++i) {  // rises 1 m over a second
+        lift->MovePosition(lift->transform().position() + Vec3(0, 0.02f, 0));
+        Frames(1);
+    }
+    EXPECT_FALSE(load->IsSleeping()) << "carried up";
+    EXPECT_NEAR(load->transform().position().y, 2, 0.05f);
+    Frames(kLongRest);
+    EXPECT_TRUE(load->IsSleeping()) << "the lift stopped";
+    EXPECT_EQ(lift->velocity, Vec3(0.0f));
+    EXPECT_NEAR(load->transform().position().y, 2, 0.05f);
+    lift->MovePosition(lift->transform().position() + Vec3(0, 0.02f, 0));
+    Frames(1);
+    EXPECT_FALSE(load->IsSleeping()) << "the lift moves again";
+    EXPECT_GT(lift->velocity.y, 0.5f);
+    Frames(10);
+    EXPECT_NEAR(load->transform().position().y, 2.02f, 0.05f);
+}
+
 TEST_F(ChangesTest, ABodyRemovedMidSceneLeavesNothingBehind) {
     GameObject* crate = nullptr;
     RigidBody* ball = nullptr;

@@ -7,23 +7,20 @@
 namespace engine {
 
 namespace {
-struct VirtualPhysicsStep {
+// Through the virtual table: the class is not known, so nothing is asked for ahead.
+struct NoPrefetch {
+    static constexpr bool kPrefetches = false;
+    static void Ahead(const Component&) {}
+    static void Near(const Component&) {}
+};
+struct VirtualPhysicsStep : NoPrefetch {
     void operator()(Component& c) const { c.OnPhysicsStep(); }
-    static constexpr bool kPrefetches = false;
-    static void Ahead(const Component&) {}
-    static void Near(const Component&) {}
 };
-struct VirtualFrame {
+struct VirtualFrame : NoPrefetch {
     void operator()(Component& c) const { c.OnFrame(); }
-    static constexpr bool kPrefetches = false;
-    static void Ahead(const Component&) {}
-    static void Near(const Component&) {}
 };
-struct VirtualLateFrame {
+struct VirtualLateFrame : NoPrefetch {
     void operator()(Component& c) const { c.OnLateFrame(); }
-    static constexpr bool kPrefetches = false;
-    static void Ahead(const Component&) {}
-    static void Near(const Component&) {}
 };
 }  // namespace
 

@@ -177,28 +177,21 @@ struct StepCallsOf {
     // member: its components' memory is then asked for some turns ahead, and what they
     // name a few turns later, once their own lines are there. (For the rest the asking
     // costs more than it saves while the pass fits in the cache.)
-    static constexpr bool kPrefetches = requires(const T& t) { t.PrefetchSteps(); };
-    static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(T)); }
-    static void Near(const Component& c) {
-        if constexpr (kPrefetches) static_cast<const T&>(c).PrefetchSteps();
-    }
-    struct Physics {
+    struct Prefetch {
+        static constexpr bool kPrefetches = requires(const T& t) { t.PrefetchSteps(); };
+        static void Ahead(const Component& c) { PrefetchObject(&c, sizeof(T)); }
+        static void Near(const Component& c) {
+            if constexpr (kPrefetches) static_cast<const T&>(c).PrefetchSteps();
+        }
+    };
+    struct Physics : Prefetch {
         void operator()(Component& c) const { static_cast<T&>(c).T::OnPhysicsStep(); }
-        static constexpr bool kPrefetches = StepCallsOf::kPrefetches;
-        static void Ahead(const Component& c) { StepCallsOf::Ahead(c); }
-        static void Near(const Component& c) { StepCallsOf::Near(c); }
     };
-    struct Frame {
+    struct Frame : Prefetch {
         void operator()(Component& c) const { static_cast<T&>(c).T::OnFrame(); }
-        static constexpr bool kPrefetches = StepCallsOf::kPrefetches;
-        static void Ahead(const Component& c) { StepCallsOf::Ahead(c); }
-        static void Near(const Component& c) { StepCallsOf::Near(c); }
     };
-    struct LateFrame {
+    struct LateFrame : Prefetch {
         void operator()(Component& c) const { static_cast<T&>(c).T::OnLateFrame(); }
-        static constexpr bool kPrefetches = StepCallsOf::kPrefetches;
-        static void Ahead(const Component& c) { StepCallsOf::Ahead(c); }
-        static void Near(const Component& c) { StepCallsOf::Near(c); }
     };
     static constexpr StepCalls value{{&RunSteps<Physics>, &RunSteps<Frame>, &RunSteps<LateFrame>}};
 };

@@ -15,8 +15,7 @@ public:
 
     void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
         const btCollisionObjectArray& objects = colWorld->getCollisionObjectArray();
-        if (world_->kinds_.size() != static_cast<std::size_t>(objects.size())) world_->Refollow();
-        const std::vector<std::uint8_t>& kinds = world_->kinds_;
+        const std::vector<std::uint8_t>& kinds = world_->Kinds();
         int index = 0;
         for (int i = 0; i < objects.size(); ++i) {
             if (!(kinds[static_cast<std::size_t>(i)] & kVisited)) continue;
@@ -31,8 +30,7 @@ public:
 
     void storeIslandActivationState(btCollisionWorld* colWorld) override {
         const btCollisionObjectArray& objects = colWorld->getCollisionObjectArray();
-        if (world_->kinds_.size() != static_cast<std::size_t>(objects.size())) world_->Refollow();
-        const std::vector<std::uint8_t>& kinds = world_->kinds_;
+        const std::vector<std::uint8_t>& kinds = world_->Kinds();
         int index = 0;
         for (int i = 0; i < objects.size(); ++i) {
             if (!(kinds[static_cast<std::size_t>(i)] & kVisited)) continue;
@@ -73,9 +71,19 @@ std::uint8_t DynamicsWorld::KindOf(btCollisionObject& o) {
     return kind;
 }
 
-void DynamicsWorld::Follow(btCollisionObject& o) {
+int DynamicsWorld::IndexOf(const btCollisionObject& o) const {
     const int i = o.getWorldArrayIndex();
-    if (i < 0 || i >= m_collisionObjects.size() || m_collisionObjects[i] != &o) return;
+    return i >= 0 && i < m_collisionObjects.size() && m_collisionObjects[i] == &o ? i : -1;
+}
+
+const std::vector<std::uint8_t>& DynamicsWorld::Kinds() {
+    if (kinds_.size() != static_cast<std::size_t>(m_collisionObjects.size())) Refollow();
+    return kinds_;
+}
+
+void DynamicsWorld::Follow(btCollisionObject& o) {
+    const int i = IndexOf(o);
+    if (i < 0) return;
     const auto n = static_cast<std::size_t>(m_collisionObjects.size());
     if (kinds_.size() + 1 == n && static_cast<std::size_t>(i) == n - 1) kinds_.push_back(kVisited);
     else if (kinds_.size() != n) Refollow();
@@ -134,10 +142,9 @@ void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
-    const int index = body->getWorldArrayIndex();
-    const bool inWorld = index >= 0 && index < m_collisionObjects.size() && m_collisionObjects[index] == body;
+    const int index = IndexOf(*body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
-    if (inWorld) Forget(index);
+    if (index >= 0) Forget(index);
 }
 
 void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
@@ -145,29 +152,28 @@ void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
         removeRigidBody(body);
         return;
     }
-    const int index = o->getWorldArrayIndex();
-    const bool inWorld = index >= 0 && index < m_collisionObjects.size() && m_collisionObjects[index] == o;
+    const int index = IndexOf(*o);
     btCollisionWorld::removeCollisionObject(o);
-    if (inWorld) Forget(index);
+    if (index >= 0) Forget(index);
 }
 
 void DynamicsWorld::updateAabbs() {
-    if (kinds_.size() != static_cast<std::size_t>(m_collisionObjects.size())) Refollow();
     if (m_forceUpdateAllAabbs) {
         btDiscreteDynamicsWorld::updateAabbs();
         return;
     }
+    const std::vector<std::uint8_t>& kinds = Kinds();
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        const std::uint8_t kind = kinds_[static_cast<std::size_t>(i)];
+        const std::uint8_t kind = kinds[static_cast<std::size_t>(i)];
         if (kind & kActive || (kind & kVisited && m_collisionObjects[i]->isActive()))
             updateSingleAabb(m_collisionObjects[i]);
     }
 }
 
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
-    if (kinds_.size() != static_cast<std::size_t>(m_collisionObjects.size())) Refollow();
+    const std::vector<std::uint8_t>& kinds = Kinds();
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        const std::uint8_t kind = kinds_[static_cast<std::size_t>(i)];
+        const std::uint8_t kind = kinds[static_cast<std::size_t>(i)];
         if (kind & kVisited) {
             btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
             if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())

@@ -55,6 +55,8 @@ private:
         kKinematicBody = 8  // a kinematic rigid body, for the others
     };
     static std::uint8_t KindOf(btCollisionObject& o);
+    int IndexOf(const btCollisionObject& o) const;  // its place in the world, or -1
+    const std::vector<std::uint8_t>& Kinds();        // the bytes, in step with the objects
     void Follow(btCollisionObject& o);
     void Take(std::size_t index);  // the byte of the object there, and what Bullet gives it
     void Forget(int index);

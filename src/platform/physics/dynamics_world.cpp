@@ -15,25 +15,21 @@ public:
 
     void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
         const btCollisionObjectArray& objects = colWorld->getCollisionObjectArray();
-        const std::vector<std::uint8_t>& kinds = world_->Kinds();
         int index = 0;
-        for (int i = 0; i < objects.size(); ++i) {
-            if (!(kinds[static_cast<std::size_t>(i)] & kVisited)) continue;
+        ForEachMarked(world_->Kinds(), kVisited, [&](int i, std::uint8_t) {
             btCollisionObject* o = objects[i];
             if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
             o->setCompanionId(-1);
             o->setHitFraction(1);
-        }
+        });
         initUnionFind(index);
         findUnions(dispatcher, colWorld);
     }
 
     void storeIslandActivationState(btCollisionWorld* colWorld) override {
         const btCollisionObjectArray& objects = colWorld->getCollisionObjectArray();
-        const std::vector<std::uint8_t>& kinds = world_->Kinds();
         int index = 0;
-        for (int i = 0; i < objects.size(); ++i) {
-            if (!(kinds[static_cast<std::size_t>(i)] & kVisited)) continue;
+        ForEachMarked(world_->Kinds(), kVisited, [&](int i, std::uint8_t) {
             btCollisionObject* o = objects[i];
             if (!o->isStaticOrKinematicObject()) {
                 o->setIslandTag(getUnionFind().find(index));
@@ -44,7 +40,7 @@ public:
                 o->setIslandTag(-1);
                 o->setCompanionId(-2);
             }
-        }
+        });
     }
 
 private:
@@ -162,26 +158,21 @@ void DynamicsWorld::updateAabbs() {
         btDiscreteDynamicsWorld::updateAabbs();
         return;
     }
-    const std::vector<std::uint8_t>& kinds = Kinds();
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        const std::uint8_t kind = kinds[static_cast<std::size_t>(i)];
-        if (kind & kActive || (kind & kVisited && m_collisionObjects[i]->isActive()))
-            updateSingleAabb(m_collisionObjects[i]);
-    }
+    ForEachMarked(Kinds(), kActive | kVisited, [&](int i, std::uint8_t kind) {
+        if (kind & kActive || m_collisionObjects[i]->isActive()) updateSingleAabb(m_collisionObjects[i]);
+    });
 }
 
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
-    const std::vector<std::uint8_t>& kinds = Kinds();
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        const std::uint8_t kind = kinds[static_cast<std::size_t>(i)];
+    ForEachMarked(Kinds(), kVisited | kNotSleeping, [&](int i, std::uint8_t kind) {
         if (kind & kVisited) {
             btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
             if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
                 body->saveKinematicState(timeStep);
-        } else if ((kind & (kNotSleeping | kKinematicBody)) == (kNotSleeping | kKinematicBody)) {
+        } else if (kind & kKinematicBody) {
             if (btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i])) body->saveKinematicState(timeStep);
         }
-    }
+    });
 }
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -65,5 +66,27 @@ private:
 
     std::vector<std::uint8_t> kinds_;  // by world array index
 };
+
+// Calls visit(index, byte) for each byte, in order, that has a bit of `mask`. Most
+// objects of a large world are asleep, so the bytes are read eight at a time.
+template <class Visit>
+void ForEachMarked(const std::vector<std::uint8_t>& kinds, std::uint8_t mask, Visit visit) {
+    const std::size_t n = kinds.size();
+    const std::uint64_t wide = 0x0101010101010101ull * mask;
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, kinds.data() + i, 8);
+            if (!(word & wide)) {
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t end = i + 8 < n ? i + 8 : n;
+        for (; i < end; ++i)
+            if (kinds[i] & mask) visit(static_cast<int>(i), kinds[i]);
+    }
+}
 
 }  // namespace engine

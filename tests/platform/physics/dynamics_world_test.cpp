@@ -223,3 +223,24 @@ TEST(DynamicsWorldTest, StaticAndKinematicObjectsStepAsInStockBullet) {
 }
 
 }  // namespace
+
+// The bytes are read eight at a time: every marked byte is found, in order, whatever its
+// place in a word and whatever the length of the tail.
+TEST(DynamicsWorldTest, MarkedBytesAreFoundAtEveryPlaceOfAWord) {
+    for (std::size_t n = 0; n <= 19; ++n) {
+        for (std::size_t at = 0; at < n; ++at) {
+            std::vector<std::uint8_t> kinds(n, 2);  // marked only by the other bit
+            kinds[at] = 3;
+            if (at + 9 < n) kinds[at + 9] = 1;
+            std::vector<int> expected;
+            for (std::size_t i = 0; i < n; ++i)
+                if (kinds[i] & 1) expected.push_back(static_cast<int>(i));
+            std::vector<int> found;
+            engine::ForEachMarked(kinds, 1, [&](int i, std::uint8_t kind) {
+                EXPECT_EQ(kind, kinds[static_cast<std::size_t>(i)]);
+                found.push_back(i);
+            });
+            EXPECT_EQ(found, expected) << "length " << n << ", marked at " << at;
+        }
+    }
+}

@@ -43,6 +43,7 @@
 #include "platform/settings/settings_module.hpp"
 #include "platform/ui/text.hpp"
 
+#include "ratio_report.hpp"
 #include "support/counting_new.hpp"
 
 namespace {
@@ -198,6 +199,8 @@ public:
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
                 medians_[run.run_name.function_name][std::atol(run.run_name.args.c_str())] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred)
+                fastest_[run.run_name.function_name][std::atol(run.run_name.args.c_str())] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -213,16 +216,26 @@ public:
                 }
                 std::printf("%8ld %12.2f %14.2f %12.2f\n", pots, frame, empty->second, frame - empty->second);
             }
-            const auto small = byPots.find(1000), large = byPots.find(10000);
-            if (small == byPots.end() || large == byPots.end() || empty == byPots.end()) continue;
-            const double growth = (large->second - empty->second) / (small->second - empty->second);
+            const double growth = Growth(byPots);
+            if (growth < 0) continue;
             std::printf("growth from 1,000 to 10,000 pots: %.1fx beside 10x for linear growth (%s)\n", growth,
                         growth <= 10.5 ? "linear or better" : "worse than linear");
+            // On a shared machine the fastest of the repetitions is the least disturbed.
+            if (auto f = fastest_.find(name); f != fastest_.end() && Growth(f->second) >= 0)
+                std::printf("growth between the fastest repetitions: %.1fx\n", Growth(f->second));
         }
     }
 
 private:
+    // The field's frame beyond the empty one at 10,000 pots over that at 1,000; -1 without them.
+    static double Growth(const std::map<long, double>& byPots) {
+        const auto empty = byPots.find(0), small = byPots.find(1000), large = byPots.find(10000);
+        if (small == byPots.end() || large == byPots.end() || empty == byPots.end()) return -1;
+        return (large->second - empty->second) / (small->second - empty->second);
+    }
+
     std::map<std::string, std::map<long, double>> medians_;
+    std::map<std::string, std::map<long, double>> fastest_;  // by the "min" statistic
 };
 
 }  // namespace
@@ -242,7 +255,7 @@ int main(int argc, char** argv) {
                      benchmark::RegisterBenchmark("BM_PotFieldWithoutUi", BM_PotFieldWithoutUi),
                      benchmark::RegisterBenchmark("BM_PotFieldBullet", BM_PotFieldBullet)}) {
         for (long n : sizes) bm->Arg(n);
-        bm->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.2);
+        bench::WithMin(bm->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.2));
     }
     int count = static_cast<int>(kept.size());
     benchmark::Initialize(&count, kept.data());

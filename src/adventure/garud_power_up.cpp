@@ -42,18 +42,32 @@ void GarudPowerUp::InstantiatePowerUp() {
     const GameObject* star = GarudVahanaStar.get();
     const GameObject* player = Player.get();
     if (star && player)
-        Instantiate(*star, ClearOfTheGround(StarPosition(player->transform().position())), QuatIdentity());
+        Instantiate(*star, ClearOfTheGround(StarSpot(player->transform().position())), QuatIdentity());
     PowerUpFlags::Of(engine()).activationScore = 0;
 }
 
-Vec3 GarudPowerUp::ClearOfTheGround(Vec3 spot) {
+Vec3 GarudPowerUp::StarSpot(Vec3 player) {
+    const Vec3 first = StarPosition(player);
+    for (Vec3 back : {Vec3(1, 1, 1), Vec3(-1, 1, 1), Vec3(1, 1, -1), Vec3(-1, 1, -1)}) {
+        const Vec3 spot(player.x + (first.x - player.x) * back.x, first.y, player.z + (first.z - player.z) * back.z);
+        if (GroundUnder(spot)) return spot;
+    }
+    return first;
+}
+
+std::optional<float> GarudPowerUp::GroundUnder(Vec3 spot) {
     PhysicsWorld* world = PhysicsWorld::Of(engine());
-    if (!world) return spot;
+    if (!world) return std::nullopt;
     constexpr float kFromAbove = 10000;
-    float ground = -kInfinity;
+    std::optional<float> ground;
     for (const RaycastHit& hit : world->RaycastAll(spot + Vec3(0, kFromAbove, 0), Vec3(0, -1, 0)))
         if (hit.collider && !hit.collider->isTrigger) ground = hit.point.y;  // nearest first: the last is lowest
-    if (ground + kStarClearance > spot.y) spot.y = ground + kStarClearance;
+    return ground;
+}
+
+Vec3 GarudPowerUp::ClearOfTheGround(Vec3 spot) {
+    if (std::optional<float> ground = GroundUnder(spot); ground && *ground + kStarClearance > spot.y)
+        spot.y = *ground + kStarClearance;
     return spot;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/core/component.hpp"
 
 namespace game {
@@ -18,6 +20,11 @@ public:
     // How far above the ground under it a star stands at least (its looks reach about
     // as far), so that rising ground, a hill or the village's rim, does not bury it.
     static constexpr float kStarClearance = 2;
+    // Where the star goes: StarPosition, unless no ground lies under it (past the edge of
+    // the village, where the player cannot follow); then the first of the spots 20 units
+    // back along x, along z, or both, that has ground under it. With ground under none of
+    // them, StarPosition.
+    engine::Vec3 StarSpot(engine::Vec3 player);
     // `spot`, lifted when the ground under it comes within kStarClearance of it. The
     // ground is the lowest solid surface under the spot: a roof or a crown above it
     // does not lift the star out of reach.
@@ -33,6 +40,10 @@ public:
     static void Describe(engine::TypeBuilder<GarudPowerUp>& type);
 
     void OnPhysicsStep() override;
+
+private:
+    // The height of the lowest solid surface under `spot`, if there is one.
+    std::optional<float> GroundUnder(engine::Vec3 spot);
 };
 
 }  // namespace game

@@ -69,6 +69,8 @@ void GarudaMovements::Lifting() {
     const float height = transform().position().y;
     if (climb > 0 && height < MaxHeight) body->velocity = transform().up() * MoveSpeed;
     if (climb < 0 && height > MinHeight) body->velocity = -transform().up() * MoveSpeed;
+    // As in the rider's flight, the top of the band holds a body that reaches it rising.
+    if (height >= MaxHeight && body->velocity.y > 0) body->velocity.y = 0;
 }
 
 }  // namespace game

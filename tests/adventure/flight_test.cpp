@@ -231,5 +231,22 @@ TEST_F(StandAloneTest, NoClimbAboveTheTop) {
     EXPECT_NEAR(body->velocity.y, 0, 1e-3f);
 }
 
+// Without gravity a climb would sail on past the top once the stick stops setting the
+// velocity there: it stops at the top, held or let go.
+TEST_F(StandAloneTest, AClimbStopsAtTheTop) {
+    for (bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go below the top" : "held");
+        Build(10);
+        left->Hold(Vec2(0, 1));
+        if (letGo) {
+            Seconds(1.1f);
+            left->Release();
+        }
+        Seconds(3);
+        EXPECT_NEAR(body->transform().position().y, fly->MaxHeight, 0.2f);
+        EXPECT_NEAR(body->velocity.y, 0, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace game::adventure_test

@@ -200,6 +200,56 @@ TEST_F(PowerUpTest, AStarStandsClearOfTheGroundUnderIt) {
     }
 }
 
+// Past the edge of the ground the player cannot follow: the offset turns back along the
+// axis that would leave it, and stays as it is wherever the ground goes on.
+TEST_F(PowerUpTest, AStarNearTheEdgeOfTheGroundTurnsBackOverIt) {
+    struct Case {
+        const char* name;
+        Vec3 player;
+        Vec3 star;  // x and z
+    };
+    const Case cases[] = {
+        {"in the middle: 20 along x and z", Vec3(0, 1, 0), Vec3(20, 5, 20)},
+        {"near the east edge: back along x", Vec3(40, 1, 0), Vec3(20, 5, 20)},
+        {"near the north edge: back along z", Vec3(0, 1, 40), Vec3(20, 5, 20)},
+        {"in the north-east corner: back along both", Vec3(40, 1, 40), Vec3(20, 5, 20)},
+        {"near the west edge: as it is", Vec3(-40, 1, 0), Vec3(-20, 5, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        // The ground of a village 96 units across, and a wall along its east edge that
+        // rays pass through, as the village's edges are.
+        auto& ground = scene().Find("Ground")->GetComponent<BoxCollider>()->size;
+        ground = Vec3(96, 1, 96);
+        GameObject& wall = Object(scene(), "East edge", Vec3(49, 35, 0));
+        wall.SetLayer(kIgnoreRaycastLayer);
+        wall.AddComponent<BoxCollider>().size = Vec3(2, 90, 100);
+        p.body->transform().SetPosition(c.player);
+        Frames(1);
+        flags().activationScore = 3;
+        Frames(2);
+        ASSERT_EQ(Stars().size(), 1u);
+        const Vec3 at = Stars()[0]->transform().position();
+        EXPECT_NEAR(at.x, c.star.x, 0.2f);
+        EXPECT_NEAR(at.y, c.star.y, 1e-3f);
+        EXPECT_NEAR(at.z, c.star.z, 0.2f);
+    }
+}
+
+TEST_F(PowerUpTest, WithNoGroundAnywhereTheStarKeepsItsSpot) {
+    Build();
+    scene().Find("Ground")->SetActive(false);
+    p.body->transform().SetPosition(Vec3(40, 1, 40));
+    Frames(1);
+    flags().activationScore = 3;
+    Frames(2);
+    ASSERT_EQ(Stars().size(), 1u);
+    const Vec3 at = Stars()[0]->transform().position();
+    EXPECT_NEAR(at.x, 60, 0.2f);
+    EXPECT_NEAR(at.z, 60, 0.2f);
+}
+
 struct NoStarCase {
     const char* name;
     int count;

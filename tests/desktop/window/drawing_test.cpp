@@ -235,6 +235,35 @@ TEST_F(WindowDrawingTest, NamedPicturesDrawEmojiInColourAndIconsInTheirTint) {
     EXPECT_TRUE(engine_->log().Lines(engine::LogLevel::Warning).empty());
 }
 
+// A picture's shadow takes the picture's shape: the clear corners of an icon stay as
+// the background, while the shadow shows below the icon's drawn part.
+TEST_F(WindowDrawingTest, APictureCastsTheShadowOfItsShape) {
+    GameObject& canvas = AddCanvas();
+    AddRect(canvas, "Background").AddComponent<engine::Image>().color = Color{1, 1, 1, 1};
+    GameObject& box = AddRect(canvas, "Home");
+    box.rect->anchorMin = box.rect->anchorMax = Vec2(0.5f, 0.5f);
+    box.rect->sizeDelta = Vec2(200, 200);
+    auto& home = box.AddComponent<engine::Image>();
+    home.sprite.path = "icon:home";
+    home.color = Color{0, 0.8f, 0, 1};
+    home.shadowSize = 20;
+    engine::ImageData image = Draw();
+    const Vec2 centre(width_ / 2.0f, height_ / 2.0f);
+    auto white = [](Rgb p) { return p.r > 250 && p.g > 250 && p.b > 250; };
+    for (float side : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(side < 0 ? "bottom left" : "bottom right");
+        const Rgb corner = At(image, centre + Vec2(side * 97, -97));
+        EXPECT_TRUE(white(corner)) << corner.r << " " << corner.g << " " << corner.b;
+    }
+    int shaded = 0;  // grey pixels: the shadow, below and beside the green house
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb p = At(image, Vec2(x, y));
+            shaded += !white(p) && std::abs(p.r - p.g) < 8 && std::abs(p.g - p.b) < 8;
+        }
+    EXPECT_GT(shaded, 200);
+}
+
 TEST_F(WindowDrawingTest, NoMainCameraStillDrawsTheCanvas) {
     GameObject& canvas = AddCanvas();
     AddRect(canvas, "Panel").AddComponent<engine::Image>().color = Color{0, 1, 0, 1};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +67,48 @@ TEST_F(PictureFilesTest, BadPicturesSayWhy) {
     EXPECT_FALSE(engine::LoadImageFile(dir_ / "missing.png", error));
     EXPECT_EQ(error, "no such file");
     EXPECT_FALSE(engine::LoadImageFile(dir_, error));
+}
+
+// Clear pixels take the colour of the nearest drawn one and stay clear; drawn pixels,
+// and pictures with nothing drawn or nothing clear, keep their colours.
+TEST(BleedIntoClearTest, ClearPixelsTakeTheNearestDrawnColour) {
+    auto picture = [](int w, int h) {
+        engine::ImageData image;
+        image.width = w;
+        image.height = h;
+        image.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        return image;
+    };
+    auto set = [](engine::ImageData& image, int x, int y, std::array<std::uint8_t, 4> c) {
+        std::copy(c.begin(), c.end(), image.pixel(x, y));
+    };
+    auto at = [](const engine::ImageData& image, int x, int y) {
+        const std::uint8_t* p = image.pixel(x, y);
+        return std::array<std::uint8_t, 4>{p[0], p[1], p[2], p[3]};
+    };
+    using Px = std::array<std::uint8_t, 4>;
+
+    engine::ImageData two = picture(7, 3);
+    set(two, 0, 1, {200, 10, 10, 255});  // red at the left
+    set(two, 6, 1, {10, 10, 200, 128});  // half-clear blue at the right
+    engine::BleedIntoClear(two);
+    EXPECT_EQ(at(two, 0, 1), (Px{200, 10, 10, 255}));
+    EXPECT_EQ(at(two, 6, 1), (Px{10, 10, 200, 128}));
+    EXPECT_EQ(at(two, 1, 0), (Px{200, 10, 10, 0})) << "the corner next to the red";
+    EXPECT_EQ(at(two, 2, 2), (Px{200, 10, 10, 0}));
+    EXPECT_EQ(at(two, 5, 0), (Px{10, 10, 200, 0})) << "nearer the blue";
+    EXPECT_EQ(at(two, 4, 1), (Px{10, 10, 200, 0}));
+
+    engine::ImageData empty = picture(4, 4);
+    set(empty, 1, 1, {9, 9, 9, 0});
+    const engine::ImageData before = empty;
+    engine::BleedIntoClear(empty);
+    EXPECT_EQ(empty.rgba, before.rgba) << "nothing drawn";
+
+    engine::ImageData full = picture(2, 2);
+    std::fill(full.rgba.begin(), full.rgba.end(), std::uint8_t{77});
+    engine::BleedIntoClear(full);
+    EXPECT_EQ(full.rgba, std::vector<std::uint8_t>(16, 77)) << "nothing clear";
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 namespace engine {
 
 GpuTexture::GpuTexture(const ImageData& image) : width_(image.width), height_(image.height) {
+    ImageData bled = image;
+    BleedIntoClear(bled);
     // OpenGL wants the bottom row first; flip so texture coordinate v runs up the picture.
-    std::vector<std::uint8_t> flipped(image.rgba.size());
-    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y)
-        std::copy_n(&image.rgba[static_cast<std::size_t>(image.height - 1 - y) * row], row,
+    std::vector<std::uint8_t> flipped(bled.rgba.size());
+    const std::size_t row = static_cast<std::size_t>(bled.width) * 4;
+    for (int y = 0; y < bled.height; ++y)
+        std::copy_n(&bled.rgba[static_cast<std::size_t>(bled.height - 1 - y) * row], row,
                     &flipped[static_cast<std::size_t>(y) * row]);
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);

@@ -1,5 +1,6 @@
 #include "platform/render/image_data.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -52,6 +53,39 @@ std::optional<ImageData> LoadImageFile(const std::filesystem::path& file, std::s
         case FileRead::Failed: error = "cannot be read (" + why + ")"; return std::nullopt;
     }
     return DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error);
+}
+
+void BleedIntoClear(ImageData& image) {
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0 || image.rgba.size() != static_cast<std::size_t>(w) * h * 4) return;
+    // Outwards from the drawn pixels, a ring at a time: each clear pixel takes the colour
+    // of the neighbour that reached it first.
+    std::vector<int> ring;
+    std::vector<std::uint8_t> reached(static_cast<std::size_t>(w) * h, 0);
+    for (int i = 0; i < w * h; ++i)
+        if (image.rgba[static_cast<std::size_t>(i) * 4 + 3] != 0) {
+            reached[static_cast<std::size_t>(i)] = 1;
+            ring.push_back(i);
+        }
+    if (ring.empty() || ring.size() == reached.size()) return;
+    std::vector<int> next;
+    while (!ring.empty()) {
+        next.clear();
+        for (int i : ring) {
+            const int x = i % w, y = i / w;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const int n = ny * w + nx;
+                    if (reached[static_cast<std::size_t>(n)]) continue;
+                    reached[static_cast<std::size_t>(n)] = 1;
+                    std::copy_n(&image.rgba[static_cast<std::size_t>(i) * 4], 3, &image.rgba[static_cast<std::size_t>(n) * 4]);
+                    next.push_back(n);
+                }
+        }
+        ring.swap(next);
+    }
 }
 
 }  // namespace engine

@@ -23,4 +23,10 @@ struct ImageData {
 std::optional<ImageData> LoadImageFile(const std::filesystem::path& file, std::string& error);
 std::optional<ImageData> DecodeImage(const std::uint8_t* bytes, std::size_t size, std::string& error);
 
+// Gives each fully clear pixel the colour of the nearest pixel that is not (alpha stays
+// 0), so that filtering and smaller mip levels mix the picture's own edge colours in
+// instead of the black or stray colour its clear parts happened to hold: no dark fringe
+// round an emoji drawn small. A picture with no such pixel is left as it is.
+void BleedIntoClear(ImageData& image);
+
 }  // namespace engine

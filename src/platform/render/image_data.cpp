@@ -58,16 +58,26 @@ std::optional<ImageData> LoadImageFile(const std::filesystem::path& file, std::s
 void BleedIntoClear(ImageData& image) {
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0 || image.rgba.size() != static_cast<std::size_t>(w) * h * 4) return;
+    std::size_t clear = 0;
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) clear += image.rgba[i] == 0;
+    if (clear == 0 || clear == static_cast<std::size_t>(w) * h) return;
     // Outwards from the drawn pixels, a ring at a time: each clear pixel takes the colour
-    // of the neighbour that reached it first.
-    std::vector<int> ring;
+    // of the neighbour that reached it first. The first ring is the drawn pixels next to
+    // a clear one.
     std::vector<std::uint8_t> reached(static_cast<std::size_t>(w) * h, 0);
-    for (int i = 0; i < w * h; ++i)
-        if (image.rgba[static_cast<std::size_t>(i) * 4 + 3] != 0) {
-            reached[static_cast<std::size_t>(i)] = 1;
-            ring.push_back(i);
-        }
-    if (ring.empty() || ring.size() == reached.size()) return;
+    for (std::size_t i = 0; i < reached.size(); ++i) reached[i] = image.rgba[i * 4 + 3] != 0;
+    std::vector<int> ring;
+    for (int i = 0; i < w * h; ++i) {
+        if (!reached[static_cast<std::size_t>(i)]) continue;
+        const int x = i % w, y = i / w;
+        bool edge = false;
+        for (int dy = -1; dy <= 1 && !edge; ++dy)
+            for (int dx = -1; dx <= 1 && !edge; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                edge = nx >= 0 && ny >= 0 && nx < w && ny < h && !reached[static_cast<std::size_t>(ny * w + nx)];
+            }
+        if (edge) ring.push_back(i);
+    }
     std::vector<int> next;
     while (!ring.empty()) {
         next.clear();
@@ -80,7 +90,8 @@ void BleedIntoClear(ImageData& image) {
                     const int n = ny * w + nx;
                     if (reached[static_cast<std::size_t>(n)]) continue;
                     reached[static_cast<std::size_t>(n)] = 1;
-                    std::copy_n(&image.rgba[static_cast<std::size_t>(i) * 4], 3, &image.rgba[static_cast<std::size_t>(n) * 4]);
+                    std::uint8_t* from = &image.rgba[static_cast<std::size_t>(i) * 4];
+                    std::copy_n(from, 3, &image.rgba[static_cast<std::size_t>(n) * 4]);
                     next.push_back(n);
                 }
         }

@@ -1,7 +1,8 @@
 // The adventure's Garuda played through the sprout program from the home screen: the
 // star earned with pots, the timed flight with its controls, countdown and bullets, a
 // restart in the middle of it, a flight to the village's edge until the time is up, the
-// ride paid with score, and the settings kept after leaving the scene and coming back.
+// ride paid with score, and the settings kept after leaving the scene and coming back;
+// and a star earned near the village's edge, placed over the ground and taken.
 
 #include <cmath>
 #include <string>
@@ -351,6 +352,31 @@ TEST(AdventureHud, ThePanelTakesTheHudsTapsAndTheFlightShowsItsTimeAndKeepsItsCe
         EXPECT_GT(PositionOf(dumps[i], "Player").y, top - 1);
         EXPECT_LT(PositionOf(dumps[i], "Player").y, top + 0.5);
     }
+}
+
+// Near the village's east edge a star twenty units east of the player would stand past
+// the edge wall: it stands twenty units west instead, where the player runs and takes it.
+TEST(AdventureStarAtTheEdge, StandsOverTheGroundAndIsTaken) {
+    GameRun run("adventure-star-edge");
+    const sprout_test::Outcome& r = run.Play("HomeScreen", "adventure_star_edge.txt", {"--seed", "7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(Contains(r.err, "error:")) << r.err;
+    const std::vector<json>& dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 3u) << "placed, taken, the last frame";
+
+    const json& placed = dumps[0];
+    EXPECT_EQ(Counter(placed)["CollectedPots"], 3);
+    ASSERT_TRUE(Has(placed, "Star"));
+    const Vec player = PositionOf(placed, "Player"), star = PositionOf(placed, "Star");
+    ASSERT_GT(player.x + 20, 48) << "twenty units east would be past the east wall";
+    EXPECT_NEAR(star.x, player.x - 20, 0.01);
+    EXPECT_NEAR(star.z, player.z + 20, 0.01);
+    EXPECT_LT(star.z, 48) << "and north is still over the ground";
+    EXPECT_GE(star.y, 5);
+    EXPECT_TRUE(GameRun::Shown(placed, "HUD/PickUpText"));
+
+    EXPECT_EQ(Movement(dumps[1])["Movements"], "Garuda") << "the star is taken";
+    EXPECT_TRUE(Flight(dumps[1])["Activated"].get<bool>());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "adventure/garud_power_up.hpp"
 
+#include <algorithm>
+
 #include "adventure/power_up_flags.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/collider.hpp"
@@ -42,15 +44,19 @@ void GarudPowerUp::InstantiatePowerUp() {
     const GameObject* star = GarudVahanaStar.get();
     const GameObject* player = Player.get();
     if (star && player)
-        Instantiate(*star, ClearOfTheGround(StarSpot(player->transform().position())), QuatIdentity());
+        Instantiate(*star, StarSpot(player->transform().position()), QuatIdentity());
     PowerUpFlags::Of(engine()).activationScore = 0;
 }
 
 Vec3 GarudPowerUp::StarSpot(Vec3 player) {
     const Vec3 first = StarPosition(player);
-    for (Vec3 back : {Vec3(1, 1, 1), Vec3(-1, 1, 1), Vec3(1, 1, -1), Vec3(-1, 1, -1)}) {
-        const Vec3 spot(player.x + (first.x - player.x) * back.x, first.y, player.z + (first.z - player.z) * back.z);
-        if (GroundUnder(spot)) return spot;
+    const Vec3 offset = first - player;
+    for (Vec2 sign : {Vec2(1, 1), Vec2(-1, 1), Vec2(1, -1), Vec2(-1, -1)}) {
+        Vec3 spot(player.x + offset.x * sign.x, first.y, player.z + offset.z * sign.y);
+        if (std::optional<float> ground = GroundUnder(spot)) {
+            spot.y = std::max(spot.y, *ground + kStarClearance);
+            return spot;
+        }
     }
     return first;
 }
@@ -63,12 +69,6 @@ std::optional<float> GarudPowerUp::GroundUnder(Vec3 spot) {
     for (const RaycastHit& hit : world->RaycastAll(spot + Vec3(0, kFromAbove, 0), Vec3(0, -1, 0)))
         if (hit.collider && !hit.collider->isTrigger) ground = hit.point.y;  // nearest first: the last is lowest
     return ground;
-}
-
-Vec3 GarudPowerUp::ClearOfTheGround(Vec3 spot) {
-    if (std::optional<float> ground = GroundUnder(spot); ground && *ground + kStarClearance > spot.y)
-        spot.y = *ground + kStarClearance;
-    return spot;
 }
 
 }  // namespace game

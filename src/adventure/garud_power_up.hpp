@@ -23,12 +23,10 @@ public:
     // Where the star goes: StarPosition, unless no ground lies under it (past the edge of
     // the village, where the player cannot follow); then the first of the spots 20 units
     // back along x, along z, or both, that has ground under it. With ground under none of
-    // them, StarPosition.
+    // them, StarPosition. The spot is lifted when the ground under it comes within
+    // kStarClearance of it; the ground is the lowest solid surface under the spot, so a
+    // roof or a crown above it does not lift the star out of reach.
     engine::Vec3 StarSpot(engine::Vec3 player);
-    // `spot`, lifted when the ground under it comes within kStarClearance of it. The
-    // ground is the lowest solid surface under the spot: a roof or a crown above it
-    // does not lift the star out of reach.
-    engine::Vec3 ClearOfTheGround(engine::Vec3 spot);
 
     // The process-wide count of pots broken while no flight was on.
     int ActivationScore() const;

@@ -8,18 +8,17 @@
 namespace engine {
 
 GpuTexture::GpuTexture(const ImageData& image) : width_(image.width), height_(image.height) {
-    ImageData bled = image;
-    BleedIntoClear(bled);
     // OpenGL wants the bottom row first; flip so texture coordinate v runs up the picture.
-    std::vector<std::uint8_t> flipped(bled.rgba.size());
-    const std::size_t row = static_cast<std::size_t>(bled.width) * 4;
-    for (int y = 0; y < bled.height; ++y)
-        std::copy_n(&bled.rgba[static_cast<std::size_t>(bled.height - 1 - y) * row], row,
-                    &flipped[static_cast<std::size_t>(y) * row]);
+    ImageData flipped{image.width, image.height, std::vector<std::uint8_t>(image.rgba.size())};
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(&image.rgba[static_cast<std::size_t>(image.height - 1 - y) * row], row,
+                    &flipped.rgba[static_cast<std::size_t>(y) * row]);
+    BleedIntoClear(flipped);
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -235,12 +235,12 @@ void UiPainter::DrawRounded(const Image& image, const Mat4& m, const UiRect& r, 
                 points[n++] = centres[corner] + Vec2(std::cos(a), std::sin(a)) * radius;
             }
     };
-    // textured: the bound texture over the plate r; stretched: over `box` instead.
-    auto fan = [&](const UiRect& box, float radius, Color c, bool textured, bool stretched) {
+    // The bound texture (the picture, or plain white) laid over the plate r, or stretched
+    // over `box` instead.
+    auto fan = [&](const UiRect& box, float radius, Color c, bool stretched) {
         std::array<Vec2, 4 * (kArc + 1)> points;
         outline(box, radius, points);
         auto uv = [&](Vec2 p) {
-            if (!textured) return Vec2(0.5f, 0.5f);
             if (stretched && box.width() > 0 && box.height() > 0) p = r.min + (p - box.min) / box.size() * r.size();
             return uvAt(p);
         };
@@ -255,22 +255,17 @@ void UiPainter::DrawRounded(const Image& image, const Mat4& m, const UiRect& r, 
         // Soft: layers growing outwards, each faint, below the plate and a little down.
         // A pressed control sits lower, so its shadow draws in.
         // A picture casts the shadow of its own shape, so that its clear parts (the
-        // corners round an emoji) cast none.
-        const unsigned texture = batch_.texture();
-        const bool coverage = batch_.coverage();
-        const bool picture = texture != batch_.whiteTexture();
-        if (!picture) batch_.SetTexture(batch_.whiteTexture(), false);
+        // corners round an emoji) cast none; a plate without one, its rounded rectangle.
         constexpr int kLayers = 5;
         const float size = image.shadowSize * (pressed ? 0.35f : 1.0f);
         const Vec2 drop(0, -size * 0.45f);
         for (int layer = kLayers; layer >= 1; --layer) {
             const float grow = size * static_cast<float>(layer) / kLayers * 0.6f;
             const UiRect box{r.min + drop - Vec2(grow), r.max + drop + Vec2(grow * 0.5f, grow * 0.3f)};
-            fan(box, image.cornerRadius + grow, Color{0, 0, 0, 0.22f * color.a / kLayers * 2.2f}, picture, picture);
+            fan(box, image.cornerRadius + grow, Color{0, 0, 0, 0.22f * color.a / kLayers * 2.2f}, true);
         }
-        if (!picture) batch_.SetTexture(texture, coverage);
     }
-    fan(r, image.cornerRadius, color, true, false);
+    fan(r, image.cornerRadius, color, false);
 }
 
 void UiPainter::DrawText(Frame& f, const Text& text, const Mat4& m, const UiRect& rect, Color color, float alpha) {

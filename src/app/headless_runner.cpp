@@ -63,6 +63,19 @@ private:
     bool failed_ = false;
 };
 
+// Opening the dump empties its file: refuses a file that the run itself reads. Empty when
+// the dump is free to write.
+std::string DumpOverwrites(const fs::path& dump, const Options& options, const fs::path& content) {
+    std::error_code ec;
+    if (!fs::exists(dump, ec)) return {};
+    auto same = [&](const std::optional<fs::path>& other) { return other && fs::equivalent(dump, *other, ec); };
+    if (same(options.input)) return "it is the --input script";
+    if (same(options.settings)) return "it is the --settings file";
+    const fs::path inside = fs::weakly_canonical(dump, ec).lexically_relative(fs::weakly_canonical(content, ec));
+    if (!ec && !inside.empty() && *inside.begin() != "..") return "it is a file of the content folder";
+    return {};
+}
+
 }  // namespace
 
 void AddHeadlessModules(engine::Engine& engine, const Options& options) {
@@ -118,6 +131,10 @@ int RunHeadless(const Options& options) {
 
     DumpWriter dumps;
     if (options.dump) {
+        if (std::string clash = DumpOverwrites(*options.dump, options, content); !clash.empty()) {
+            PrintError("--dump " + options.dump->string() + ": " + clash + ", which the dumps would overwrite");
+            return 2;
+        }
         std::string error;
         if (!dumps.Open(*options.dump, error)) {
             PrintError(error);

@@ -76,6 +76,8 @@ void ScriptPlayer::Run(std::int64_t count, float dt) {
 }
 
 void ScriptPlayer::BeforeFrame(std::int64_t frame) {
+    // Ahead of the frame's own commands, as a drag's moves were queued when it began.
+    QueueDragSteps(base_ + frame);
     for (; next_ < timeline_.commands.size() && timeline_.commands[next_].frame <= frame; ++next_)
         if (!done_[next_]) Carry(timeline_.commands[next_].command, base_ + frame);
 }
@@ -172,11 +174,20 @@ bool ScriptPlayer::TapReaches(engine::GameObject& object, engine::Vec2 point, st
 
 void ScriptPlayer::QueueDrag(std::int64_t f, engine::Vec2 from, engine::Vec2 to, std::int64_t frames) {
     input_.Queue(f, Mouse(EventKind::MouseDown, 0, from));
-    for (std::int64_t k = 1; k <= frames; ++k) {
-        float t = static_cast<float>(k) / static_cast<float>(frames);
-        input_.Queue(f + k, Mouse(EventKind::MouseMove, 0, from + (to - from) * t));
+    drags_.push_back({f, from, to, frames});
+}
+
+void ScriptPlayer::QueueDragSteps(std::int64_t f) {
+    for (const Drag& d : drags_) {
+        const std::int64_t k = f - d.start;
+        if (k >= 1 && k <= d.frames) {
+            float t = static_cast<float>(k) / static_cast<float>(d.frames);
+            input_.Queue(f, Mouse(EventKind::MouseMove, 0, d.from + (d.to - d.from) * t));
+        } else if (k == d.frames + 1) {
+            input_.Queue(f, Mouse(EventKind::MouseUp, 0));
+        }
     }
-    input_.Queue(f + frames + 1, Mouse(EventKind::MouseUp, 0));
+    std::erase_if(drags_, [f](const Drag& d) { return f - d.start > d.frames; });
 }
 
 // Presses where a click on the first object would land (so the press must reach it, as a

@@ -60,8 +60,18 @@ private:
     void Fail(const ScriptCommand& cmd, const std::string& problem);
     bool TapReaches(engine::GameObject& object, engine::Vec2 point, std::string& problem);
 
+    // A drag under way: its moves are queued a frame at a time, so a long one holds no
+    // more than this.
+    struct Drag {
+        std::int64_t start;  // the frame of its press
+        engine::Vec2 from, to;
+        std::int64_t frames;
+    };
+    void QueueDragSteps(std::int64_t frame);
+
     engine::Engine& engine_;
     ScriptTimeline timeline_;
+    std::vector<Drag> drags_;
     engine::ScriptedInput input_;
     DumpSink dumpSink_;
     std::vector<bool> done_;      // carried out ahead of its frame (where a run stopped)

@@ -53,6 +53,10 @@ const GoldenCase kGoldenCases[] = {
      "drag 0 0 30 60 3\n",
      {"1: down0 held0 pos(0,0)", "2: held0 pos(10,20)", "3: held0 pos(20,40)", "4: held0 pos(30,60)",
       "5: up0 pos(30,60)", "6: pos(30,60)"}},
+    {"CommandsDuringADragComeAfterItsMove",
+     "drag 0 0 30 60 3\nwait 2\nmove 100 100\n",
+     {"1: down0 held0 pos(0,0)", "2: held0 pos(10,20)", "3: held0 pos(100,100)", "4: held0 pos(30,60)",
+      "5: up0 pos(30,60)", "6: pos(30,60)"}},
     {"Touches",
      "touch down 0 10 10\ntouch down 1 50 50\nwait 1\ntouch move 1 60 55\nwait 1\ntouch up 0\ntouch up 1\n",
      {"1: down0 held0 pos(10,10) touch[0 began (10,10) d(0,0)] touch[1 began (50,50) d(0,0)]",
@@ -114,6 +118,12 @@ TEST_F(ScriptPlayerTest, DumpShowsTheFramesRunSoFar) {
 TEST_F(ScriptPlayerTest, FramesStopTheScriptEarly) {
     EXPECT_THAT(Play("tap 1 1\nwait 5\nkey Cancel\n", 2), ElementsAre("1: down0 held0 pos(1,1)", "2: up0 pos(1,1)"));
     EXPECT_EQ(player->framesRun(), 2);
+}
+
+// A drag's moves are made as its frames come: one over a billion frames starts at once.
+TEST_F(ScriptPlayerTest, AVeryLongDragMovesAFrameAtATime) {
+    EXPECT_THAT(Play("drag 0 0 1000000000 0 1000000000\n", 3),
+                ElementsAre("1: down0 held0 pos(0,0)", "2: held0 pos(1,0)", "3: held0 pos(2,0)"));
 }
 
 TEST_F(ScriptPlayerTest, WhereFramesStopTheScriptStillDumpsAndLogs) {

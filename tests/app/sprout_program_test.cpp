@@ -279,6 +279,35 @@ TEST_F(SproutProgramTest, ARunWhoseSettingsCannotBeSavedExitsOne) {
                                  (dir / "settings.json").string()));
 }
 
+// Opening a dump empties its file: a dump aimed at a file the run reads is refused, and
+// that file keeps its bytes.
+TEST_F(SproutProgramTest, ADumpOverAFileTheRunReadsIsRefused) {
+    const fs::path content = dir / "content";
+    fs::copy(kFixtures / "content", content, fs::copy_options::recursive);
+    const fs::path script = dir / "play.txt", settings = dir / "settings.json";
+    fs::copy_file(Fixture("play.txt"), script);
+    std::ofstream(settings) << R"({"string": {"keep": "me"}})";
+    const fs::path scene = content / "scenes" / "Start.scene.json";
+    struct Case {
+        fs::path dump;
+        const char* says;
+    };
+    for (const Case& c : {Case{script, "it is the --input script"}, Case{settings, "it is the --settings file"},
+                          Case{scene, "it is a file of the content folder"}}) {
+        const std::string before = Read(c.dump);
+        Outcome r = Sprout({"--headless", "--content", content.string(), "--input", script.string(), "--settings",
+                            settings.string(), "--dump", c.dump.string()});
+        EXPECT_EQ(r.code, 2) << c.dump;
+        EXPECT_THAT(r.err, HasSubstr("error: --dump " + c.dump.string() + ": " + c.says)) << r.err;
+        EXPECT_EQ(Read(c.dump), before) << c.dump;
+    }
+    // A dump that is a new file in a folder of its own is written as before.
+    Outcome r = Sprout({"--headless", "--content", content.string(), "--input", script.string(), "--dump",
+                        (dir / "d.jsonl").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(Read(dir / "d.jsonl").empty());
+}
+
 TEST_F(SproutProgramTest, RelativePathsAreFromTheWorkingFolder) {
     Outcome r = Sprout({"--headless", "--content", Content(), "--dump", "d.jsonl"}, dir);
     EXPECT_EQ(r.code, 0) << r.err;

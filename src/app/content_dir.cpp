@@ -44,9 +44,12 @@ std::optional<std::filesystem::path> ResolveContent(const std::optional<std::fil
         const fs::path absolute = fs::absolute(*given, ec).lexically_normal();
         const fs::path list = absolute / "scenes" / "build.json";
         if (!fs::is_directory(*given, ec))
-            error = "--content " + given->string() + ": no such folder (" + absolute.string() + ")";
+            error = "--content " + given->string() + (fs::exists(*given, ec) ? ": not a folder (" : ": no such folder (") +
+                    absolute.string() + ")";
         else if (!fs::is_regular_file(list, ec))
-            error = "--content " + given->string() + ": no build list at " + list.string();
+            error = "--content " + given->string() +
+                    (fs::exists(list, ec) ? ": the build list " + list.string() + " is not a regular file"
+                                          : ": no build list at " + list.string());
         else
             return *given;
         exitCode = 2;

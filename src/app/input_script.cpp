@@ -55,6 +55,14 @@ std::optional<double> Number(std::string_view w) {
     return v;
 }
 
+// A number as written, finite or not ("nan", "inf"): it is meant as a number, not a path.
+bool WrittenAsNumber(std::string_view w) {
+    double v = 0;
+    const char* end = w.data() + w.size();
+    auto [p, ec] = engine::FromChars(w.data(), end, v);
+    return p == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+}
+
 std::optional<std::int64_t> WholeNumber(std::string_view w) {
     std::int64_t v = 0;
     const char* end = w.data() + w.size();
@@ -95,7 +103,7 @@ private:
             std::string_view w = arg(first + static_cast<std::size_t>(i));
             auto v = Number(w);
             if (!v) {
-                error = std::string(name()) + ": " + Quote(w) + " is not a number";
+                error = std::string(name()) + ": " + Quote(w) + (WrittenAsNumber(w) ? " is not a finite number" : " is not a number");
                 return false;
             }
             const double magnitude = std::fabs(*v);
@@ -142,7 +150,7 @@ private:
     // Arguments that are not all numbers name an object.
     bool IsPathForm() const {
         for (std::size_t i = 0; i < args(); ++i)
-            if (!Number(arg(i))) return true;
+            if (!WrittenAsNumber(arg(i))) return true;
         return false;
     }
 
@@ -369,7 +377,8 @@ bool ParseInputScript(std::string_view text, const std::string& file, InputScrip
     out.commands.clear();
     const std::size_t before = errors.size();
     int lineNumber = 0;
-    std::size_t pos = 0;
+    // A byte-order mark that some editors write at the start is not part of the first line.
+    std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
@@ -418,6 +427,11 @@ bool ScheduleScript(const InputScript& script, double dt, ScriptTimeline& out, s
                 reach(ran);
                 continue;
             case Kind::WaitSeconds:
+                if (dt > 0 && cmd.seconds / dt > static_cast<double>(kMaxFrames)) {
+                    errors.push_back(script.file + ":" + std::to_string(cmd.line) + ": wait " + Num(cmd.seconds) +
+                                     "s: more than " + std::to_string(kMaxFrames) + " frames of " + Num(dt) + " s");
+                    continue;
+                }
                 ran += FramesFor(cmd.seconds, dt);
                 reach(ran);
                 continue;

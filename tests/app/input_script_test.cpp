@@ -100,7 +100,10 @@ TEST(InputScriptParse, BadLinesSayWhereAndWhat) {
         {"at -1", "input.txt:1: at: expected a whole number of frames from 0 to 1000000000, got '-1'"},
         {"tap 10", "input.txt:1: tap: expected 'tap X Y', got 1 argument"},
         {"down 10 y", "input.txt:1: down: 'y' is not a number"},
-        {"move nan 1", "input.txt:1: move: 'nan' is not a number"},
+        {"move nan 1", "input.txt:1: move: 'nan' is not a finite number"},
+        // Meant as numbers, not as the path of an object called "inf 5".
+        {"tap inf 5", "input.txt:1: tap: 'inf' is not a finite number"},
+        {"tap 1e999 5", "input.txt:1: tap: '1e999' is not a finite number"},
         // Numbers become floats, which would make these infinite or 0.
         {"tap 1e300 4", "input.txt:1: tap: '1e300' is out of range (a number from -3.4e38 to 3.4e38, and 0 or at "
                         "least 1.2e-38 in size)"},
@@ -144,6 +147,13 @@ TEST(InputScriptParse, BadLinesSayWhereAndWhat) {
     EXPECT_THAT(Errors(std::string_view("up\ntap 1\0 2", 11)), ElementsAre("input.txt:2: the line holds a NUL byte"));
 }
 
+TEST(InputScriptParse, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    InputScript s = Parse("\xEF\xBB\xBFwait 2\nkey Cancel\n");
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].Describe(), "wait 2");
+    EXPECT_THAT(Errors("wait 1\n\xEF\xBB\xBFwait 2\n"), ElementsAre("input.txt:2: unknown command '\xEF\xBB\xBFwait'"));
+}
+
 TEST(InputScriptParse, EveryBadLineIsReported) {
     EXPECT_THAT(Errors("tap 1 1\njump\nwait 2\nfly away\n"),
                 ElementsAre("input.txt:2: unknown command 'jump'", "input.txt:4: unknown command 'fly'"));
@@ -182,6 +192,15 @@ TEST(InputScriptSchedule, LastFrameCoversWhatCommandsReach) {
         Timeline(c.script, 0.02, &last);
         EXPECT_EQ(last, c.last) << c.script;
     }
+}
+
+// More frames than a run can count is an error, not a shorter wait.
+TEST(InputScriptSchedule, AWaitBeyondTheLastFrameIsAnError) {
+    ScriptTimeline t;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ScheduleScript(Parse("wait 1e39s\nwait 2.1e7s\nwait 2e7s\n"), 0.02, t, errors));
+    EXPECT_THAT(errors, ElementsAre("input.txt:1: wait 1e+39s: more than 1000000000 frames of 0.02 s",
+                                    "input.txt:2: wait 2.1e+07s: more than 1000000000 frames of 0.02 s"));
 }
 
 TEST(InputScriptSchedule, AtBackwardsIsAnError) {

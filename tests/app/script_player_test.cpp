@@ -249,10 +249,11 @@ TEST_F(ClickThroughCameraTest, FollowsTheScreenSize) {
 }
 
 TEST_F(ClickThroughCameraTest, PointsItCannotReachAreErrors) {
-    Play("click Behind\nclick Aside\nclick Switched Off\n");
+    Play("click Behind\nclick Aside\nclick Switched Off\nclick Camera\n");
     EXPECT_THAT(Errors(), ElementsAre("click Behind: the object is behind the main camera (test.txt:1)",
                                       HasSubstr("click Aside: the object is off the screen, at ("),
-                                      "click Switched Off: the object is not active (test.txt:3)"));
+                                      "click Switched Off: the object is not active (test.txt:3)",
+                                      "click Camera: the object is the main camera itself (test.txt:4)"));
 }
 
 TEST_F(ClickThroughCameraTest, AClickOnAnObjectWithAColliderMustReachThatCollider) {

@@ -165,6 +165,8 @@ TEST_F(SproutProgramTest, UnknownSceneExitsOne) {
     Outcome r = Sprout({"--headless", "--content", Content(), "--scene", "Nowhere"});
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err, HasSubstr("error: scene 'Nowhere' is not in the build list"));
+    // Nothing is loaded yet: there is no scene to stay in.
+    EXPECT_THAT(r.err, ::testing::Not(HasSubstr("staying in")));
 }
 
 TEST_F(SproutProgramTest, CheckPassesGoodContent) {

@@ -212,6 +212,25 @@ TEST(HubEndToEnd, VersionHelpAndAContentFolderWithoutABuildList) {
     EXPECT_EQ(empty.code, 2);
     const std::string looked = (fs::canonical(scratch.path()) / "empty" / "scenes" / "build.json").string();
     EXPECT_EQ(empty.err, "error: --content empty: no build list at " + looked + "\n");
+
+    // A file where the folder should be, and a folder where the build list should be.
+    std::ofstream(scratch.path() / "file") << "x";
+    fs::create_directories(scratch.path() / "odd" / "scenes" / "build.json");
+    const struct {
+        const char* content;
+        std::string says;
+    } cases[] = {
+        {"file", "error: --content file: not a folder (" + (fs::canonical(scratch.path()) / "file").string() + ")\n"},
+        {"odd", "error: --content odd: the build list " +
+                    (fs::canonical(scratch.path()) / "odd" / "scenes" / "build.json").string() +
+                    " is not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        sprout_test::Outcome r =
+            sprout_test::RunProgram(SPROUT_BINARY, {"--headless", "--content", c.content}, scratch.path(), scratch.path());
+        EXPECT_EQ(r.code, 2) << c.content;
+        EXPECT_EQ(r.err, c.says);
+    }
 }
 
 TEST(HubEndToEnd, SceneFilesCannotSetTheConnectivityVerdictButDumpsShowIt) {

@@ -30,7 +30,8 @@ const BuildList& Engine::buildList() const {
 }
 
 std::string Engine::NotListed(const std::string& name) const {
-    std::string line = "scene '" + name + "' is not in the build list; staying in '" + scene_->name() + "'";
+    std::string line = "scene '" + name + "' is not in the build list";
+    if (!scene_->name().empty()) line += "; staying in '" + scene_->name() + "'";
     std::vector<std::string> closest = buildList().ClosestNames(name);
     for (std::size_t i = 0; i < closest.size(); ++i)
         line += (i == 0 ? "; closest names: '" : ", '") + closest[i] + "'";

@@ -126,7 +126,11 @@ bool ResolvesInside(const fs::path& root, const fs::path& file, std::string& err
     auto b = base.begin(), t = target.begin();
     for (; b != base.end() && !b->empty(); ++b, ++t)
         if (t == target.end() || *t != *b) {
-            error = "a symbolic link leads it out of " + root.string() + ", to " + target.string();
+            // Said apart: a path written to lead out (.., or from /) and a link that leads out.
+            const fs::path written = file.lexically_normal().lexically_relative(root.lexically_normal());
+            const bool leadsOut = written.empty() || *written.begin() == "..";
+            error = std::string(leadsOut ? "the path leads out of " : "a symbolic link leads it out of ") +
+                    root.string() + ", to " + target.string();
             return false;
         }
     return true;

@@ -57,7 +57,8 @@ std::optional<Vec2> ScreenPointOf(Engine& engine, GameObject& object, std::strin
     char where[96];
     std::snprintf(where, sizeof where, "(%.1f, %.1f)", static_cast<double>(screen.x), static_cast<double>(screen.y));
     if (screen.z <= 0) {
-        problem = "the object is behind the main camera";
+        problem = &object == &camera->gameObject() ? "the object is the main camera itself"
+                                                   : "the object is behind the main camera";
         return std::nullopt;
     }
     if (screen.x < 0 || screen.y < 0 || screen.x >= static_cast<float>(camera->pixelWidth()) ||

@@ -634,6 +634,8 @@ GameObject* SceneReader::Impl::ReadObject(Node j, Scope& scope, Transform* paren
     std::string name;
     if (at[kName] == kNone) Problem(scope.file, at_(j), "the object has no \"name\"");
     else if (!t.IsString(at[kName])) Problem(scope.file, at_(at[kName]), "expected a string, got " + Describe(t, at[kName]));
+    else if (t.String(at[kName]).find('/') != std::string_view::npos)
+        Problem(scope.file, at_(at[kName]), "an object's name cannot hold '/', which stands between the names of a path");
     else name = std::string(t.String(at[kName]));
 
     GameObject& o = asTemplate ? scene_.CreateTemplateObject(std::move(name)) : scene_.CreateObject(std::move(name), parent);

@@ -62,6 +62,8 @@ std::vector<BadCase> BadCases() {
         {"templates not an object", R"({"name": "S", "templates": []})", "/templates", "expected an object of named templates"},
         {"object not an object", WithObject("7"), "/objects/2", "expected an object, got the number 7"},
         {"object without name", WithObject("{}"), "/objects/2", "the object has no \"name\""},
+        {"object name with a slash", WithObject(R"({"name": "a/b"})"), "/objects/2/name",
+         "an object's name cannot hold '/', which stands between the names of a path"},
         {"name not a string", WithObject(R"({"name": 3})"), "/objects/2/name", "expected a string, got the number 3"},
         {"unknown object key", WithObject(R"({"name": "C", "positon": [0, 0, 0]})"), "/objects/2/positon",
          "unknown key 'positon' in an object (did you mean 'position'?)"},

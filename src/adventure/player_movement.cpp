@@ -5,6 +5,7 @@
 #include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/collision.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "shell/prefs.hpp"
@@ -176,7 +177,7 @@ void PlayerMovement::OnFootStep() {
 
     running = speed >= 1;
     currentSpeed = SmoothDamp(currentSpeed, speed * RunSpeed, speedSmoothVelocity, speedSmoothTime, dt);
-    transform().Translate(transform().forward() * (currentSpeed * dt), true);
+    transform().Translate(AlongTouched(transform().forward() * (currentSpeed * dt)), true);
 
     if (Animator* a = anim.get()) a->SetFloat("Speed", glm::length(inputDir) * (running ? 1.0f : 0.5f), speedSmoothTime, dt);
 }
@@ -189,11 +190,34 @@ void PlayerMovement::JumpCheck() {
 }
 
 void PlayerMovement::OnPhysicsStep() {
+    touchedCount_ = 0;
     jumpContacts_ = jumpContacts_ == JumpContacts::SkipNextStep ? JumpContacts::SkipThisStep : JumpContacts::Count;
 }
 
-void PlayerMovement::Touched() {
-    if (jumpContacts_ != JumpContacts::SkipThisStep) Grounded = true;
+void PlayerMovement::Touched(const Collision& c) {
+    for (const ContactPoint& contact : c.contacts) {
+        if (touchedCount_ < kMaxTouched && std::isfinite(contact.normal.x) && std::isfinite(contact.normal.y) &&
+            std::isfinite(contact.normal.z))
+            touched_[touchedCount_++] = contact.normal;
+        if (contact.normal.y > kGroundNormalY && jumpContacts_ != JumpContacts::SkipThisStep) Grounded = true;
+    }
+}
+
+Vec3 PlayerMovement::AlongTouched(Vec3 step) const {
+    // Twice over, for a body wedged between two surfaces.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < touchedCount_; ++i) {
+            Vec3 n = touched_[i];
+            // Up a walkable slope the step runs along it; a wall or a steep slope only
+            // lets the body slide sideways, never up it.
+            if (n.y <= kGroundNormalY) n.y = 0;
+            const float length = glm::length(n);
+            if (length < 1e-4f) continue;
+            n /= length;
+            const float into = glm::dot(step, n);
+            if (into < 0) step -= n * into;
+        }
+    return step;
 }
 
 void PlayerMovement::JumpAnim() { StartRoutine(Jump()); }

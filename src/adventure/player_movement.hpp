@@ -23,6 +23,8 @@ inline std::span<const char* const> EnumNames(CurrentMov) {
 // The adventure's player character. On foot it turns smoothly toward the movement
 // stick's direction taken relative to the camera's heading and runs forward at a
 // smoothed speed; the jump button throws it up with an impulse while it is grounded.
+// Only a contact that holds it up grounds it: a wall or the side of a box does not, so
+// holding the button against one hops as on open ground instead of climbing it.
 // The mode is read at the start of every frame; above a height of 20 and off the
 // ground the world's gravity becomes GarudGravity.
 class PlayerMovement : public engine::Component {
@@ -71,6 +73,9 @@ public:
 
     static constexpr float kHighAltitude = 20;
     static constexpr float kEarthGravity = 9.81f;
+    // A contact grounds the player when its normal points at least this far up: the
+    // cosine of the steepest walkable slope, about 53 degrees.
+    static constexpr float kGroundNormalY = 0.6f;
 
     // Starts the timed routines by name.
     void JumpAnim();
@@ -81,15 +86,22 @@ public:
     void OnStart() override;
     void OnFrame() override;
     void OnPhysicsStep() override;
-    void OnCollisionEnter(const engine::Collision&) override { Touched(); }
-    void OnCollisionStay(const engine::Collision&) override { Touched(); }
+    void OnCollisionEnter(const engine::Collision& c) override { Touched(c); }
+    void OnCollisionStay(const engine::Collision& c) override { Touched(c); }
 
 private:
     // The contacts of the first step after a jump were found before the jump lifted
     // the body; they do not ground it again.
     enum class JumpContacts : std::uint8_t { Count, SkipNextStep, SkipThisStep };
     JumpContacts jumpContacts_ = JumpContacts::Count;
-    void Touched();
+    // The surfaces touched in the last physics step, by their normals: the on-foot
+    // displacement does not push on into them, which would dig the body into a slope
+    // or a wall faster than the contacts push it out, and through a thin ground.
+    static constexpr int kMaxTouched = 8;
+    engine::Vec3 touched_[kMaxTouched];
+    int touchedCount_ = 0;
+    void Touched(const engine::Collision& c);
+    engine::Vec3 AlongTouched(engine::Vec3 step) const;
     void GarudaStep();
     // The flight steps, in the order they run.
     void GarudaMovements();

@@ -176,6 +176,59 @@ TEST_F(PlayerMovementTest, HoldingJumpJumpsAgainAfterEachLanding) {
     EXPECT_GE(takeOffs, 3);
 }
 
+// Jump held for 2 seconds while the stick pushes the player against a surface: only
+// ground under it lets it jump again, so every hop is as high as on open ground.
+enum class Against { Nothing, Wall, BoxSide };
+struct HeldJumpCase {
+    const char* name;
+    Against against;
+};
+
+class HoldingJumpAgainst : public PlayerMovementTest, public ::testing::WithParamInterface<HeldJumpCase> {};
+
+TEST_P(HoldingJumpAgainst, HopsNoHigherThanFromTheFloor) {
+    const HeldJumpCase& c = GetParam();
+    Start([&](Scene& s) {
+        Ground(s);
+        camera = &MainCamera(s, Vec3(0, 3, -6));
+        p = MakePlayer(s);
+        if (c.against == Against::Wall) {
+            Object(s, "Wall", Vec3(0, 5, 2)).AddComponent<BoxCollider>().size = Vec3(20, 10, 1);
+        } else if (c.against == Against::BoxSide) {
+            GameObject& box = Object(s, "Crate", Vec3(0, 1.5f, 2));
+            box.AddComponent<BoxCollider>().size = Vec3(2, 3, 1);
+            box.AddComponent<RigidBody>().isKinematic = true;
+        }
+    });
+    Frames(30);
+    const float standing = p.body->transform().position().y;
+    PushStick(Vec2(0, 1));  // away from the camera: into the surface
+    Seconds(0.5f);
+    p.jump->Pressed = true;
+    float peak = standing;
+    int hops = 0;
+    bool up = false;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        peak = std::max(peak, p.body->transform().position().y);
+        if (p.rb->velocity.y > 3 && !up) ++hops;
+        up = p.rb->velocity.y > 3;
+    }
+    // A 5 unit impulse on 1 unit of mass rises 5² / (2 × 9.81) = 1.27.
+    EXPECT_LT(peak - standing, 1.6f) << "jumps piled up";
+    EXPECT_GT(peak - standing, 1.0f);
+    EXPECT_GE(hops, 2) << "it hops again after each landing";
+    if (c.against != Against::Nothing) {
+        EXPECT_LT(p.body->transform().position().z, 2 - 0.5f - 0.45f) << "the surface held it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HoldingJumpAgainst,
+                         ::testing::Values(HeldJumpCase{"OpenFloor", Against::Nothing},
+                                           HeldJumpCase{"AWall", Against::Wall},
+                                           HeldJumpCase{"TheSideOfABox", Against::BoxSide}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PlayerMovementTest, GravityFollowsTheHeightRule) {
     Build();
     EXPECT_EQ(world->gravity(), Vec3(0, -9.81f, 0));

@@ -1,5 +1,7 @@
 #include "adventure/cam_collision.hpp"
 
+#include <algorithm>
+
 #include "adventure/third_person_camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -31,7 +33,11 @@ void CamCollision::OnFrame() {
     // A radius of 0 or less sweeps a plain ray.
     const bool blocked = world && (radius > 0 ? world->SphereCast(from, radius, toward, hit, RayLength, layers)
                                               : world->Raycast(from, toward, hit, RayLength, layers));
-    rig->dstFromTarget = blocked ? glm::length(hit.point - from) : maxDistanceCam;
+    // A sphere stops where it first touches, its radius off the surface: the camera goes
+    // there rather than onto the surface, so its near plane stays out of the wall. A ray
+    // stops on the surface itself.
+    if (!blocked) rig->dstFromTarget = maxDistanceCam;
+    else rig->dstFromTarget = radius > 0 ? std::max(0.0f, hit.distance) : glm::length(hit.point - from);
 }
 
 }  // namespace game

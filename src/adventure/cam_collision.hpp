@@ -5,8 +5,8 @@
 namespace game {
 
 // Keeps scenery from coming between the player and the camera: a sphere swept from this
-// object toward the rig sets the rig's distance to the first hit, or to maxDistanceCam
-// when the way is clear.
+// object toward the rig sets the rig's distance to where the sphere first touches
+// something, or to maxDistanceCam when the way is clear.
 class CamCollision : public engine::Component {
 public:
     engine::Ref<engine::GameObject> Camera;  // the object with the ThirdPersonCamera

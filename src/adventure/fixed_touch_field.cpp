@@ -1,5 +1,7 @@
 #include "adventure/fixed_touch_field.hpp"
 
+#include <algorithm>
+
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scenefile/type_registration.hpp"
@@ -29,10 +31,20 @@ void FixedTouchField::OnFrame() {
     }
     const engine::Input* input = engine::Input::Of(engine());
     if (!input) return;
-    // The pointer's id serves as an index into this frame's touches; the mouse (a
-    // negative id) and ids beyond the list read the mouse position.
-    const engine::Vec2 now = PointerId >= 0 && PointerId < input->touchCount() ? input->GetTouch(PointerId).position
-                                                                               : input->mousePosition();
+    // The mouse (a negative id) reads the mouse position; a touch is found by its id, so
+    // that another finger lifting first, which shifts the list, changes nothing. A touch
+    // no longer in the list has not moved.
+    engine::Vec2 now = input->mousePosition();
+    if (PointerId >= 0) {
+        const auto& touches = input->touches();
+        const auto touch = std::find_if(touches.begin(), touches.end(),
+                                        [&](const engine::Touch& t) { return t.fingerId == PointerId; });
+        if (touch == touches.end()) {
+            TouchDist = engine::Vec2(0.0f);
+            return;
+        }
+        now = touch->position;
+    }
     TouchDist = now - PointerOld;
     PointerOld = now;
 }

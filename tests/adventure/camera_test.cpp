@@ -135,19 +135,79 @@ TEST_F(CameraTest, TheTouchFieldMeasuresTheFingerThatPressedIt) {
     EXPECT_FALSE(field->Pressed);
 }
 
+// Two fingers down, the camera's finger second; the other one (the running thumb) or the
+// camera's own lifts first. The camera's finger is found by its id wherever it stands in
+// the list of touches.
+struct LiftCase {
+    const char* name;
+    bool fieldFingerFirst;  // the camera's finger goes down first (id 0) or second (id 1)
+    bool otherLiftsFirst;
+};
+
+class TouchFieldLiftOrder : public CameraTest, public ::testing::WithParamInterface<LiftCase> {};
+
+TEST_P(TouchFieldLiftOrder, MeasuresOnlyItsOwnFinger) {
+    const LiftCase& c = GetParam();
+    Build();
+    const int fieldId = c.fieldFingerFirst ? 0 : 1, otherId = 1 - fieldId;
+    const Vec2 other(300, 300);  // the running thumb, off the field
+    for (int id : {0, 1}) input->Queue(Event(InputEvent::Kind::TouchDown, id == fieldId ? kFieldCentre : other, id));
+    Frames(1);
+    ASSERT_TRUE(field->Pressed);
+    ASSERT_EQ(field->PointerId, fieldId);
+    input->Queue(Event(InputEvent::Kind::TouchMove, kFieldCentre + Vec2(20, 0), fieldId));
+    Frames(1);
+    EXPECT_EQ(field->TouchDist, Vec2(20, 0));
+    if (c.otherLiftsFirst) {
+        input->Queue(Event(InputEvent::Kind::TouchUp, other, otherId));
+        Frames(1);
+        EXPECT_EQ(field->TouchDist, Vec2(0, 0)) << "the other finger lifting turns nothing";
+        Frames(1);
+        EXPECT_EQ(field->TouchDist, Vec2(0, 0));
+        input->Queue(Event(InputEvent::Kind::TouchMove, kFieldCentre + Vec2(30, 5), fieldId));
+        Frames(1);
+        EXPECT_EQ(field->TouchDist, Vec2(10, 5)) << "the camera's finger goes on turning from where it was";
+        input->Queue(Event(InputEvent::Kind::TouchUp, kFieldCentre + Vec2(30, 5), fieldId));
+    } else {
+        input->Queue(Event(InputEvent::Kind::TouchUp, kFieldCentre + Vec2(20, 0), fieldId));
+        Frames(1);
+        EXPECT_FALSE(field->Pressed);
+        input->Queue(Event(InputEvent::Kind::TouchMove, other + Vec2(0, 100), otherId));
+        Frames(1);
+        EXPECT_EQ(field->TouchDist, Vec2(0, 0)) << "the other finger moving turns nothing";
+    }
+    Frames(1);
+    EXPECT_FALSE(field->Pressed);
+    EXPECT_EQ(field->TouchDist, Vec2(0, 0));
+    EXPECT_NEAR(rig->yaw, (c.otherLiftsFirst ? 30 : 20) * rig->MouseMov, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TouchFieldLiftOrder,
+                         ::testing::Values(LiftCase{"SecondFingerOtherLiftsFirst", false, true},
+                                           LiftCase{"SecondFingerLiftsFirst", false, false},
+                                           LiftCase{"FirstFingerOtherLiftsFirst", true, true},
+                                           LiftCase{"FirstFingerLiftsFirst", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CameraTest, AWallBetweenPlayerAndCameraPullsItInUntilItClears) {
     Build(true, false);
     Frames(1);
     EXPECT_EQ(rig->dstFromTarget, 6);
     EXPECT_NEAR(glm::length(rigObject->transform().position() - player->transform().position()), 6, 1e-3f);
 
-    // A house comes between them, 2.75 units behind the player (its near face).
+    // A house comes between them, 2.75 units behind the player (its near face). The
+    // camera stops where the swept sphere (radius 0.2) touches it, off the wall.
     Start([&](Scene&) {}, "Other");
     Build(true, true);
     Frames(1);
-    EXPECT_NEAR(rig->dstFromTarget, 2.75f, 0.01f);
-    EXPECT_NEAR(glm::length(rigObject->transform().position() - player->transform().position()), 2.75f, 0.01f)
+    EXPECT_NEAR(rig->dstFromTarget, 2.55f, 0.01f);
+    EXPECT_NEAR(glm::length(rigObject->transform().position() - player->transform().position()), 2.55f, 0.01f)
         << "the same frame's look uses the fresh distance";
+    // A plain ray (no radius) stops on the wall itself.
+    cam->radius = 0;
+    Frames(1);
+    EXPECT_NEAR(rig->dstFromTarget, 2.75f, 0.01f);
+    cam->radius = 0.2f;
 
     // It clears: the next frame the rig is back at full distance, unsmoothed.
     wall->SetActive(false);

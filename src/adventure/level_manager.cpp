@@ -1,5 +1,7 @@
 #include "adventure/level_manager.hpp"
 
+#include "adventure/garud_power_up.hpp"
+#include "adventure/power_up.hpp"
 #include "adventure/score_counter.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/scenefile/type_registration.hpp"
@@ -32,6 +34,16 @@ void LevelManager::OnStart() {
 void LevelManager::LevelCompleted() {
     if (GameObject* canvas = WinCanvas.get(); canvas && !canvas->activeSelf()) canvas->SetActive(true);
     if (ScoreCounter* counter = score.get()) counter->Score = 0;
+}
+
+void LevelManager::OnLateFrame() {
+    const GameObject* canvas = WinCanvas.get();
+    if (!canvas || !canvas->activeInHierarchy()) return;
+    auto hide = [](const Ref<GameObject>& prompt) {
+        if (GameObject* p = prompt.get(); p && p->activeSelf()) p->SetActive(false);
+    };
+    if (const GarudPowerUp* star = GetComponent<GarudPowerUp>()) hide(star->CollectText);
+    if (const PowerUp* power = GetComponent<PowerUp>()) hide(power->CollectText);
 }
 
 void LevelManager::HomeButton() { engine().Load(kBackScene); }

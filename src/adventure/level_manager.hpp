@@ -26,6 +26,9 @@ public:
     static void Describe(engine::TypeBuilder<LevelManager>& type);
 
     void OnStart() override;
+    // While the win canvas is open the star's prompt is put away, so that it does not
+    // show half behind the card.
+    void OnLateFrame() override;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "adventure/third_person_camera.hpp"
 #include "adventure/tpp_screen_man.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/physics/rigid_body.hpp"
 #include "platform/scenefile/type_registration.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/slider.hpp"
@@ -81,6 +82,13 @@ void UIManager::OnStart() {
     TPPScreenMan* sound = GetComponent<TPPScreenMan>();
     screenScript = sound ? sound->refAs<TPPScreenMan>() : Ref<TPPScreenMan>();
     SetControlColors();
+}
+
+void UIManager::OnFrame() {
+    GameObject* player = Player.get();
+    if (!player || player->transform().position().y >= StartPos.y - kFallOutDepth) return;
+    Respwan();
+    if (RigidBody* body = player->GetComponent<RigidBody>()) body->velocity = Vec3(0.0f);
 }
 
 void UIManager::Respwan() {

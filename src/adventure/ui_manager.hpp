@@ -57,8 +57,13 @@ public:
 
     static void Describe(engine::TypeBuilder<UIManager>& type);
 
+    // A player this far below its start has left the world (fallen through the ground
+    // or out past the edge); it is put back at the start, at rest.
+    static constexpr float kFallOutDepth = 30;
+
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
 
 private:
     void UpdateSoundImg();

@@ -18,8 +18,12 @@ import scene_look  # noqa: E402  the game's one look, applied last
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 
-GROUND_HALF = 48.0  # the ground runs from -48 to 48 on x and z
-GROUND_CELLS = 48   # cells per side (2 units each)
+WALL_HALF = 48.0    # the edge walls' inner faces stand at -48 and 48 on x and z
+WALL_THICK = 2.0
+# The ground runs on under the walls to their outer faces, so that a player pressed
+# into a wall still has ground under it.
+GROUND_HALF = WALL_HALF + WALL_THICK
+GROUND_CELLS = 50   # cells per side (2 units each)
 
 
 def height(x, z):
@@ -125,6 +129,7 @@ POT_LAYER = 9
 CAMERA_MASK = ~((1 << IGNORE_RAYCAST_LAYER) | (1 << PLAYER_LAYER) | (1 << POT_LAYER))  # as a signed 32-bit value
 
 RIDE_PRICE = 30
+GOAL_POTS = 8  # broken pots that win the level
 PLATE = [0.06, 0.12, 0.09, 0.82]  # the dark plate of counters and prompts over the view
 CLAY = [0.72, 0.38, 0.2, 1]
 BUTTER = [1.0, 0.93, 0.55, 1]
@@ -152,8 +157,9 @@ def house(n, x, z, turn, size, wall, roof):
         {"type": "BoxCollider", "size": [w, h + 0.6, d], "center": [0, (h + 0.6) / 2, 0]},
     ], [
         obj("Walls", [mesh("cube", wall)], position=[0, (h + 0.6) / 2, 0], scale=[w, h + 0.6, d]),
-        obj("Roof", [mesh("cube", roof)], position=[0, h + 0.6 + w * 0.2, 0], rotation=[0, 0, 45],
-            scale=[w * 0.72, w * 0.72, d * 1.08]),
+        # The roof is solid too, so that the camera's sweep stops at it.
+        obj("Roof", [mesh("cube", roof), {"type": "BoxCollider"}], position=[0, h + 0.6 + w * 0.2, 0],
+            rotation=[0, 0, 45], scale=[w * 0.72, w * 0.72, d * 1.08]),
         obj("Door", [mesh("cube", [0.35, 0.2, 0.1, 1])], position=[0, 0.9, -d / 2 - 0.02], scale=[0.9, 1.6, 0.05]),
     ], position=[x, y, z], rotation=[0, turn, 0])
 
@@ -378,16 +384,23 @@ def hud():
                        "fontStyle": "Bold"}, {"type": "ScoreText"}],
             rect=rect((0, 0), (0, 1), (630, 0), (120, 0)), id="score"),
     ], rect=rect((0.5, 1), (0.5, 1), (0, -60), (720, 90)))
+    # The level is won before every pot is broken: the goal line says how many it takes.
+    goal = obj("Goal", [{"type": "Image", "color": list(PLATE), "raycastTarget": False, "cornerRadius": 28,
+                         "shadowSize": 10},
+                        {"type": "Text", "text": f"Break {GOAL_POTS} pots to win!", "fontSize": 34,
+                         "color": BUTTER, "alignment": "MiddleCenter", "fontStyle": "Bold"}],
+               rect=rect((0.5, 1), (0.5, 1), (0, -140), (460, 60)), id="goal")
     return obj("HUD", [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}], [
         move_area,
         touch,
         flight_stick,
         counts,
+        goal,
         obj("Cross", [{"type": "Image", "color": list(PLATE), "raycastTarget": False, "cornerRadius": 15}],
             [obj("Dot", [{"type": "Image", "color": [1, 1, 1, 0.95], "raycastTarget": False, "cornerRadius": 8}],
                  rect=rect((0.5, 0.5), (0.5, 0.5), size=(16, 16)))],
             rect=rect((0.5, 0.5), (0.5, 0.5), size=(30, 30)), id="cross"),
-        label("Countdown", "", 60, rect((0.5, 1), (0.5, 1), (0, -150), (300, 80)), color=BUTTER,
+        label("Countdown", "", 60, rect((0.5, 1), (0.5, 1), (0, -215), (300, 80)), color=BUTTER,
               id="countdown", enabled_text=False),
         obj("PickUpText", [{"type": "Image", "color": list(PLATE), "raycastTarget": False, "cornerRadius": 40,
                              "shadowSize": 14},
@@ -439,13 +452,16 @@ def edges():
     """Walls along the ground's edges, seen by nothing but bodies: the player stays over
     the village on foot, on the ride and in flight. Their layer is one the camera's
     obstruction test leaves out."""
-    tall, thick = 90.0, 2.0
-    reach = GROUND_HALF + thick / 2
-    length = 2 * GROUND_HALF + 2 * thick
+    # From far under the ground to high over the flight band: a player who got under the
+    # ground still meets them.
+    bottom, top, thick = -60.0, 80.0, WALL_THICK
+    tall = top - bottom
+    reach = WALL_HALF + thick / 2
+    length = 2 * WALL_HALF + 2 * thick
     sides = [("North edge", (0, reach), (length, thick)), ("South edge", (0, -reach), (length, thick)),
              ("East edge", (reach, 0), (thick, length)), ("West edge", (-reach, 0), (thick, length))]
     return obj("Edges", [], [obj(name, [{"type": "BoxCollider", "size": [w, tall, d]}],
-                                 position=[x, tall / 2 - 10, z], layer=IGNORE_RAYCAST_LAYER)
+                                 position=[x, (top + bottom) / 2, z], layer=IGNORE_RAYCAST_LAYER)
                              for name, (x, z), (w, d) in sides])
 
 
@@ -474,7 +490,7 @@ def scene():
     controller = obj("GameController", [
         {"type": "ScreenManager", "portrait": False},
         {"type": "ScoreCounter", "maxPots": ref("total", "Text"), "collectedPotsText": ref("collected", "Text"),
-         "FinalScore": 8},
+         "FinalScore": GOAL_POTS},
         {"type": "LevelManager", "WinCanvas": ref("win"), "BackButton": ref("back", "Button"),
          "GameAudio": ref("controller", "AudioSource")},
         {"type": "TPPAnalytics"},

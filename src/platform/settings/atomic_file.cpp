@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,27 @@ bool IsDigits(std::string_view s) {
     return true;
 }
 
+// A temporary's name after "<file>.tmp.": "<pid>", or "<pid>.<n>" when the first was taken.
+bool IsTemporarySuffix(std::string_view s) {
+    const std::size_t dot = s.find('.');
+    return IsDigits(s.substr(0, dot)) && (dot == std::string_view::npos || IsDigits(s.substr(dot + 1)));
+}
+
+constexpr int kTemporaryNames = 100;
+
+// Creates a temporary beside `file` that is new and ours: never an existing file, nor
+// a symbolic link planted at the name. Returns the descriptor, or -1 with errno set.
+int CreateTemporary(const fs::path& file, mode_t mode, fs::path& temp) {
+    const std::string base = file.string() + ".tmp." + std::to_string(::getpid());
+    for (int n = 0; n < kTemporaryNames; ++n) {
+        temp = n == 0 ? base : base + "." + std::to_string(n);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
 void RemoveStaleTemporaries(const fs::path& file) {
@@ -75,7 +97,7 @@ void RemoveStaleTemporaries(const fs::path& file) {
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || !IsDigits(std::string_view(name).substr(prefix.size()))) continue;
+        if (name.rfind(prefix, 0) != 0 || !IsTemporarySuffix(std::string_view(name).substr(prefix.size()))) continue;
         const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
         // A writer that still runs may be about to rename its temporary.
         if (pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
@@ -123,10 +145,17 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
         }
     }
 
-    fs::path temp = file;
-    temp += ".tmp." + std::to_string(::getpid());
+    // The new file keeps the old one's permissions, and a file this user may not write
+    // is not replaced (the directory's permission alone would let the rename through).
+    struct stat old {};
+    const bool replacing = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && ::access(file.c_str(), W_OK) != 0 && errno == EACCES) {
+        error = "cannot write " + file.string() + ": the file is read-only";
+        return false;
+    }
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fs::path temp;
+    int fd = CreateTemporary(file, replacing ? 0600 : 0644, temp);
     if (fd < 0) {
         int code = errno;
         error = "cannot create " + temp.string() + ": " + std::strerror(code);
@@ -141,6 +170,10 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
         return false;
     };
 
+    if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0) {
+        int code = errno;
+        return fail(code, "cannot give " + temp.string() + " the permissions of " + file.string());
+    }
     if (!WriteAll(fd, contents)) {
         int code = errno;
         return fail(code, "cannot write " + temp.string());

@@ -408,6 +408,16 @@ INSTANTIATE_TEST_SUITE_P(
                              fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
                          },
                          [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_all); },
+                         true},
+        // The directory would let a rename replace it; the file's own permission holds.
+        WriteFailureCase{"ReadOnlyFile",
+                         [](const fs::path& f) {
+                             WriteText(f, "{}");
+                             fs::permissions(f, fs::perms::owner_read);
+                         },
+                         [](const fs::path& f) {
+                             fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+                         },
                          true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -425,6 +435,71 @@ TEST_F(SettingsFile, AtomicWriteRemovesItsTemporaryWhenTheRenameFails) {
     EXPECT_EQ(ReadText(file), "new");
 }
 
+mode_t ModeOf(const fs::path& file) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(file.c_str(), &st), 0) << file;
+    return st.st_mode & 07777;
+}
+
+// A save keeps the file's permissions: a private file stays private. A new file gets
+// 0644 less the umask.
+TEST_F(SettingsFile, SavingKeepsTheFilesPermissions) {
+    for (mode_t mode : {0600, 0640, 0664, 0604, 0700}) {
+        SCOPED_TRACE(mode);
+        WriteText(file, "{}");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        SettingsStore store = SettingsStore::Open(file, log);
+        store.SetInt("n", static_cast<int>(mode));
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(ModeOf(file), mode);
+        EXPECT_EQ(SettingsStore::Open(file, log).GetInt("n"), static_cast<int>(mode));
+    }
+
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const fs::path fresh = dir / "fresh.json";
+    SettingsStore store = SettingsStore::Open(fresh, log);
+    store.SetInt("n", 1);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ModeOf(fresh), 0644 & ~mask);
+
+    // Through a symbolic link, the file it leads to keeps its own permissions.
+    fs::create_directories(dir / "real");
+    WriteText(dir / "real" / "private.json", "{}");
+    ASSERT_EQ(::chmod((dir / "real" / "private.json").c_str(), 0600), 0);
+    fs::create_symlink("real/private.json", dir / "link.json");
+    SettingsStore linked = SettingsStore::Open(dir / "link.json", log);
+    linked.SetInt("n", 2);
+    ASSERT_TRUE(linked.Flush());
+    EXPECT_EQ(ModeOf(dir / "real" / "private.json"), 0600u);
+    EXPECT_THAT(log.Lines(), IsEmpty());
+}
+
+// Whatever lies at the temporary's name, a symbolic link planted there or a file, is
+// left alone: the write goes to a name that was free.
+TEST_F(SettingsFile, AtomicWriteNeverOpensWhatLiesAtItsTemporarysName) {
+    const std::string ours = file.string() + ".tmp." + std::to_string(::getpid());
+    WriteText(dir / "victim.txt", "keep");
+    fs::create_symlink(dir / "victim.txt", ours);
+    WriteText(ours + ".1", "someone else's");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(file, "new", error)) << error;
+    EXPECT_EQ(ReadText(file), "new");
+    EXPECT_EQ(ReadText(dir / "victim.txt"), "keep");
+    EXPECT_TRUE(fs::is_symlink(ours));
+    EXPECT_EQ(ReadText(ours + ".1"), "someone else's");
+    EXPECT_THAT(FilesIn(dir.path()), ElementsAre("settings.json", "settings.json.tmp." + std::to_string(::getpid()),
+                                                 "settings.json.tmp." + std::to_string(::getpid()) + ".1",
+                                                 "victim.txt"));
+
+    // Every name taken: an error, and the file stays as it was.
+    for (int n = 2; n < 100; ++n) WriteText(ours + "." + std::to_string(n), "taken");
+    EXPECT_FALSE(WriteFileAtomically(file, "newer", error));
+    EXPECT_THAT(error, HasSubstr("cannot create " + ours + ".99: "));
+    EXPECT_EQ(ReadText(file), "new");
+    EXPECT_EQ(ReadText(dir / "victim.txt"), "keep");
+}
+
 // Writers killed between creating and renaming their temporary leave it behind; the
 // next open removes those of processes that are gone, and leaves a running one's.
 TEST_F(SettingsFile, TemporariesOfKilledWritersAreRemovedAtTheNextOpen) {
@@ -438,10 +513,14 @@ TEST_F(SettingsFile, TemporariesOfKilledWritersAreRemovedAtTheNextOpen) {
     WriteText(file, R"({"int": {"n": 1}})");
     WriteText(stale, "torn");
     WriteText(running, "in progress");
+    WriteText(fs::path(stale.string() + ".4"), "torn, from a second name");
+    WriteText(fs::path(stale.string() + ".x"), "no temporary of ours");
     WriteText(dir / "other.json.tmp.99999999", "not ours");
     SettingsStore store = SettingsStore::Open(file, log);
     EXPECT_EQ(store.GetInt("n"), 1);
-    EXPECT_THAT(FilesIn(dir.path()), ElementsAre("other.json.tmp.99999999", "settings.json", "settings.json.tmp.1"));
+    EXPECT_THAT(FilesIn(dir.path()),
+                ElementsAre("other.json.tmp.99999999", "settings.json", "settings.json.tmp.1",
+                            "settings.json.tmp." + std::to_string(gone) + ".x"));
 }
 
 TEST_F(SettingsFile, AStaleTemporaryFromAnEarlierCrashIsHarmless) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/desktop/desktop_screenshot.hpp"
 #include "platform/render/image_data.hpp"
@@ -67,6 +69,60 @@ TEST_F(PictureFilesTest, BadPicturesSayWhy) {
     EXPECT_FALSE(engine::LoadImageFile(dir_ / "missing.png", error));
     EXPECT_EQ(error, "no such file");
     EXPECT_FALSE(engine::LoadImageFile(dir_, error));
+}
+
+// A picture's size is read from its header before its pixels: one over 8192 a side is
+// refused, however small its file, and says how large it is.
+TEST_F(PictureFilesTest, PicturesLargerThanTheLargestSideAreRefusedBeforeDecoding) {
+    auto write = [&](const char* name, int w, int h) {
+        engine::ImageData image;
+        image.width = w;
+        image.height = h;
+        image.rgba.assign(static_cast<std::size_t>(w) * h * 4, 200);
+        std::string error;
+        EXPECT_TRUE(engine::WritePng(dir_ / name, image, error)) << error;
+    };
+    struct Case {
+        const char* name;
+        int w, h;
+        const char* refusal;  // empty: read
+    };
+    const Case cases[] = {
+        {"widest.png", engine::kMaxImageSide, 1, ""},
+        {"tallest.png", 1, engine::kMaxImageSide, ""},
+        {"too_wide.png", engine::kMaxImageSide + 1, 1, "the picture is 8193x1 pixels, larger than the 8192 pixels"},
+        {"too_tall.png", 2, engine::kMaxImageSide + 1, "the picture is 2x8193 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name, c.w, c.h);
+        std::string error;
+        auto image = engine::LoadImageFile(dir_ / c.name, error);
+        if (*c.refusal) {
+            EXPECT_FALSE(image);
+            EXPECT_THAT(error, HasSubstr(c.refusal));
+        } else {
+            ASSERT_TRUE(image) << error;
+            EXPECT_EQ(image->width, c.w);
+            EXPECT_EQ(image->height, c.h);
+        }
+    }
+
+    // A file of a few bytes whose header declares 16000x16000: a gigabyte of pixels.
+    std::string bytes;
+    {
+        std::ifstream in(dir_ / "widest.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 24u);
+    ASSERT_EQ(bytes.substr(12, 4), "IHDR");
+    for (int field : {16, 20}) {  // width, then height, big-endian
+        const unsigned side = 16000;
+        for (int i = 0; i < 4; ++i) bytes[field + i] = static_cast<char>((side >> (8 * (3 - i))) & 0xff);
+    }
+    std::string error;
+    EXPECT_FALSE(engine::DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error));
+    EXPECT_EQ(error, "the picture is 16000x16000 pixels, larger than the 8192 pixels a side that can be drawn");
 }
 
 // Clear pixels take the colour of the nearest drawn one and stay clear; drawn pixels,

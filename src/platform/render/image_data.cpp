@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -32,6 +33,13 @@ std::optional<ImageData> DecodeImage(const std::uint8_t* bytes, std::size_t size
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;
+    // The header says how large the pixels will be; a small file can declare gigabytes.
+    if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels) &&
+        (w > kMaxImageSide || h > kMaxImageSide)) {
+        error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) +
+                " pixels, larger than the " + std::to_string(kMaxImageSide) + " pixels a side that can be drawn";
+        return std::nullopt;
+    }
     stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {
         error = std::string("not a picture that can be read (") + stbi_failure_reason() + ")";

@@ -18,8 +18,12 @@ struct ImageData {
     const std::uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
 
+// The longest side of a picture that is read: 8192 pixels, so a picture's pixels take
+// 256 MB at most, however small its file.
+constexpr int kMaxImageSide = 8192;
+
 // Reads a PNG, JPEG, BMP, TGA or GIF file. Null with the reason in `error` when the file
-// is missing or is not a picture this can read.
+// is missing, is not a picture this can read, or is larger than kMaxImageSide a side.
 std::optional<ImageData> LoadImageFile(const std::filesystem::path& file, std::string& error);
 std::optional<ImageData> DecodeImage(const std::uint8_t* bytes, std::size_t size, std::string& error);
 

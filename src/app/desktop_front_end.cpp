@@ -348,6 +348,7 @@ int DesktopRun::ShutDown() {
     engine_->Shutdown();
     if (player_ && player_->failures() > 0) status_ = 1;
     if (SettingsLost(*engine_)) status_ = 1;
+    if (BuildListBroken(*engine_)) status_ = 1;
     return status_;
 }
 

@@ -162,6 +162,7 @@ int RunHeadless(const Options& options) {
 
     bool failed = player.failures() > 0 || dumps.failed();
     if (SettingsLost(engine)) failed = true;
+    if (BuildListBroken(engine)) failed = true;
     return failed ? 1 : 0;
 }
 

@@ -26,4 +26,8 @@ std::optional<std::filesystem::path> ContentOrError(const Options& options, int&
 // a run that ends so must not look as if it kept the player's settings.
 bool SettingsLost(engine::Engine& engine);
 
+// True, with an error printed, when the content's build list had problems (each was
+// logged when it was read): the run plays what it can, and its exit code says it failed.
+bool BuildListBroken(engine::Engine& engine);
+
 }  // namespace app

@@ -339,5 +339,44 @@ TEST_F(SproutProgramTest, FindsTheInstalledContentFromAnyWorkingFolder) {
     EXPECT_EQ(nlohmann::json::parse(lines[0])["scene"], "Start");
 }
 
+// A build list with problems: each is printed, the run still plays the first scene it
+// can, and the exit code says the content is broken.
+TEST_F(SproutProgramTest, ARunWithABrokenBuildListPlaysAndExitsOne) {
+    struct Case {
+        const char* name;
+        const char* list;
+        const char* problem;  // empty: a sound list
+    };
+    const Case cases[] = {
+        {"sound", R"({"first": "Start", "scenes": ["Start", "Second"]})", ""},
+        {"listed_twice", R"({"first": "Start", "scenes": ["Start", "Start"]})", "scene 'Start' is listed twice"},
+        {"no_file", R"({"first": "Start", "scenes": ["Start", "Ghost"]})", "scene 'Ghost' has no file"},
+        {"a_path", R"({"first": "Start", "scenes": ["Start", "../Start"]})", "cannot name a file"},
+        {"empty_name", R"({"first": "Start", "scenes": ["Start", ""]})", "the name is empty"},
+        {"unknown_key", R"({"first": "Start", "scenes": ["Start"], "x": 1})", "unknown key 'x'"},
+        {"no_first", R"({"scenes": ["Start", "Second"]})", "the build list has no \"first\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path content = dir / c.name;
+        fs::copy(Content(), content, fs::copy_options::recursive);
+        std::ofstream(content / "scenes" / "build.json", std::ios::trunc) << c.list;
+        const fs::path dump = dir / (std::string(c.name) + ".jsonl");
+        Outcome r = Sprout({"--headless", "--content", content.string(), "--frames", "2", "--dump", dump.string()});
+        const std::vector<std::string> dumps = Lines(Read(dump));
+        ASSERT_EQ(dumps.size(), 1u) << r.err;
+        EXPECT_EQ(nlohmann::json::parse(dumps[0])["scene"], "Start") << "the run plays";
+        if (*c.problem) {
+            EXPECT_EQ(r.code, 1) << r.err;
+            EXPECT_THAT(r.err, HasSubstr(c.problem));
+            EXPECT_THAT(r.err, HasSubstr("error: the build list " + (content / "scenes" / "build.json").string() +
+                                         " has problems"));
+        } else {
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace app

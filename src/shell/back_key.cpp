@@ -12,16 +12,18 @@ void BackKey::Describe(engine::TypeBuilder<BackKey>& type) {
     type.Field("controls", &BackKey::controls).Op("GoBack", &BackKey::GoBack);
 }
 
-void BackKey::GoBack() {
+bool BackKey::TryGoBack() {
     for (const auto& ref : controls) {
         engine::Button* button = ref.get();
         if (!button || !button->enabled || !button->IsInteractable() || !button->gameObject().activeInHierarchy()) continue;
         button->Press();
-        return;
+        return true;
     }
+    return false;
 }
 
 void BackKey::OnFrame() {
+    if (handedOver_) return;
     if (engine::Input* input = engine::Input::Of(engine()); input && input->GetButtonDown("Cancel")) GoBack();
 }
 

@@ -16,11 +16,19 @@ public:
     std::vector<engine::Ref<engine::Button>> controls;
 
     // Presses the first control that is shown; nothing when none is.
-    void GoBack();
+    void GoBack() { TryGoBack(); }
+    // The same; false when no control is shown.
+    bool TryGoBack();
+    // Another component of the scene reads the key and calls TryGoBack itself, so that
+    // the key does one thing.
+    void HandOver() { handedOver_ = true; }
 
     static void Describe(engine::TypeBuilder<BackKey>& type);
 
     void OnFrame() override;
+
+private:
+    bool handedOver_ = false;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scenefile/type_registration.hpp"
+#include "shell/back_key.hpp"
 #include "shell/screen_manager.hpp"
 #include "viz/canvas_manager.hpp"
 #include "viz/game.hpp"
@@ -65,6 +66,11 @@ void VizManager::OnCreate() {
 void VizManager::OnStart() {
     canvasScript_ = engine::RefOf(GetComponent<CanvasManager>());
     screenScript_ = engine::RefOf(GetComponent<ScreenManager>());
+    if (ar) {
+        backKey_ = engine::RefOf(GetComponent<BackKey>());
+        if (BackKey* keys = backKey_.get()) keys->HandOver();
+        SetPaused(false);
+    }
     viz = engine::RefOf(scene().FindFirst<Viz>());
     Viz* model = viz.get();
     if (!model) {
@@ -131,11 +137,27 @@ void VizManager::OnFrame() {
     if (!ar) return;
     engine::Input* input = engine::Input::Of(engine());
     if (!input) return;
-    if (input->GetButtonDown("Cancel"))
-        if (ScreenManager* screen = screenScript_.get()) screen->StartLevel("HomeScreen");
+    if (input->GetButtonDown("Cancel")) {
+        // One way back: the innermost shown panel's, else out of the scene.
+        BackKey* keys = backKey_.get();
+        if (!keys || !keys->TryGoBack())
+            if (ScreenManager* screen = screenScript_.get()) screen->StartLevel("HomeScreen");
+    }
     if (spawned) Gestures();
-    if (input->touchCount() == 0 && input->GetMouseButtonDown(1))
+    if (input->touchCount() == 0 && input->GetMouseButtonDown(1)) {
         engine().time().SetTimeScale(1 - engine().time().timeScale());
+        SetPaused(engine().time().timeScale() == 0);
+    }
+}
+
+void VizManager::OnRemove() {
+    // The pause belongs to this scene: the next one starts with the clock running.
+    if (paused_) engine().time().SetTimeScale(1);
+}
+
+void VizManager::SetPaused(bool paused) {
+    paused_ = paused;
+    if (engine::Text* label = displayText.get()) label->gameObject().SetActive(paused);
 }
 
 void VizManager::Gestures() {

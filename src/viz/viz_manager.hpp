@@ -8,6 +8,7 @@
 
 namespace game {
 
+class BackKey;
 class CanvasManager;
 class FPSControls;
 class FirstPersonLook;
@@ -21,7 +22,9 @@ class Viz;
 // Brings a visualisation scene up: orders its games, scales the viewer, tunes and
 // switches on the first-person controls (phone mode), shows the model and starts the
 // canvas flow. In augmented-reality mode it turns and scales the placed model with
-// touch gestures, pauses on a right click and leaves on the back key.
+// touch gestures, pauses on a right click (showing `displayText` while paused; the
+// pause ends with the scene) and takes the back key: a BackKey on its object presses
+// the innermost shown way back, and with none shown the key leaves for the home screen.
 class VizManager : public engine::Component {
 public:
     engine::Ref<Viz> viz;
@@ -54,9 +57,11 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
+    void OnRemove() override;
 
 private:
     void Gestures();
+    void SetPaused(bool paused);
 
     engine::Ref<CanvasManager> canvasScript_;
     engine::Ref<ScreenManager> screenScript_;
@@ -68,6 +73,8 @@ private:
     float initScale_ = 0;
     float startTime_ = 0;
     std::string winText_;
+    engine::Ref<BackKey> backKey_;  // augmented-reality mode: the key is read here
+    bool paused_ = false;           // this manager stopped the clock
 };
 
 }  // namespace game

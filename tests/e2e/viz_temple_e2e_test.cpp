@@ -163,4 +163,28 @@ TEST_F(VizTempleRun, InAugmentedRealityModeTheTempleIsPlacedTurnedPinchedAndPaus
     EXPECT_NE(Object(resumed, "Temple/Star")["rotation"], Object(stillPaused, "Temple/Star")["rotation"]);
 }
 
+TEST_F(VizTempleRun, InAugmentedRealityModeTheBackKeyGoesOneWayAndThePauseEndsWithTheTemple) {
+    Play("viz_temple_ar_back.txt", true);
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    ASSERT_EQ(dumps_.size(), 7u);
+    const json &level = dumps_[0], &back = dumps_[1], &paused = dumps_[2], &stillPaused = dumps_[3],
+               &left = dumps_[4], &later = dumps_[5];
+
+    // During a lamps level the back key ends the level, back on the temple's main canvas.
+    EXPECT_TRUE(Shown(level, "Manager/Canvas/Lamps Canvas"));
+    EXPECT_EQ(back["scene"], "VizTemple");
+    EXPECT_FALSE(Shown(back, "Manager/Canvas/Lamps Canvas"));
+    EXPECT_TRUE(Shown(back, "Manager/Canvas/Viz Canvas/Show"));
+    EXPECT_EQ(Component(back, "Lamps", "CoinManager")["isPlaying"], false);
+
+    // A right click pauses.
+    EXPECT_EQ(paused["time"], stillPaused["time"]);
+
+    // On the main canvas the key is its Back button's: the carousel, with the clock going.
+    EXPECT_EQ(left["scene"], "SceneSelection");
+    EXPECT_GT(Value(left["time"]), Value(stillPaused["time"]));
+    EXPECT_NEAR(Value(later["time"]) - Value(left["time"]), 0.5, 1e-3);
+}
+
 }  // namespace

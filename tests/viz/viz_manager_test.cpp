@@ -2,7 +2,10 @@
 
 #include "viz_fixture.hpp"
 
+#include <functional>
+
 #include "platform/device/device.hpp"
+#include "shell/back_key.hpp"
 
 namespace game {
 namespace {
@@ -196,6 +199,9 @@ protected:
             node = &s.CreateObject("Placement");
             node->transform().SetPosition(Vec3(1, 0, 4));
             node->transform().SetRotation(Euler(0, 90, 0));
+            pausedLabel = &Child(s, *v.vizCanvas, "Paused");
+            v.vizManager->displayText = pausedLabel->AddComponent<Text>().refAs<Text>();
+            if (extra) extra(s);
         });
         Frames(1);
     }
@@ -207,6 +213,8 @@ protected:
 
     VizParts v;
     GameObject* node = nullptr;
+    GameObject* pausedLabel = nullptr;
+    std::function<void(Scene&)> extra;  // more of the scene, built before it starts
 };
 
 TEST_F(ArTest, TheModelWaitsForThePlacementAndSpawnPutsItOnTheNode) {
@@ -317,6 +325,89 @@ TEST_F(ArTest, RightClickTogglesThePauseUnlessAFingerIsDown) {
     Frames(1);
     RightClick();
     EXPECT_EQ(engine.time().timeScale(), 1);
+}
+
+TEST_F(ArTest, ThePauseShowsAndEndsWithTheScene) {
+    enum class Leave { BackKey, Rescan, NewScene };
+    const struct {
+        const char* how;
+        Leave leave;
+        const char* next;
+    } cases[] = {
+        {"the back key", Leave::BackKey, "HomeScreen"},
+        {"a rescan", Leave::Rescan, "Viz3"},
+        {"another scene", Leave::NewScene, "VizGarden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        StartAr();
+        EXPECT_FALSE(pausedLabel->activeSelf());
+        RightClick();
+        ASSERT_EQ(engine.time().timeScale(), 0);
+        EXPECT_TRUE(pausedLabel->activeSelf()) << "the player sees the pause";
+        RightClick();
+        EXPECT_FALSE(pausedLabel->activeSelf());
+        RightClick();
+        ASSERT_EQ(engine.time().timeScale(), 0);
+        switch (c.leave) {
+            case Leave::BackKey: PressKey("Cancel"); break;
+            case Leave::Rescan: v.canvas->Rescan(); break;
+            case Leave::NewScene: engine.Load("VizGarden"); break;
+        }
+        Frames(1);
+        EXPECT_EQ(engine.scene().name(), c.next);
+        EXPECT_EQ(engine.time().timeScale(), 1) << "the next scene runs";
+    }
+
+    // A scene left unpaused leaves the clock as others set it.
+    StartAr();
+    engine.time().SetTimeScale(0.5f);
+    engine.Load("HomeScreen");
+    Frames(1);
+    EXPECT_EQ(engine.time().timeScale(), 0.5f);
+    engine.time().SetTimeScale(1);
+}
+
+TEST_F(ArTest, TheBackKeyDoesOneThingInnermostFirst) {
+    const struct {
+        const char* what;
+        bool backKey;   // a BackKey on the manager with a panel's Close, then the canvas's Back
+        bool panelOpen;
+        bool canvasShown;
+        std::vector<std::string> pressed;
+        const char* scene;
+    } cases[] = {
+        {"no back key: home", false, true, true, {}, "HomeScreen"},
+        {"an open panel closes, nothing else", true, true, true, {"close"}, "Viz3"},
+        {"the canvas's own way back", true, false, true, {"back"}, "Viz3"},
+        {"nothing shown: home", true, false, false, {}, "HomeScreen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> pressed;
+        extra = [&](Scene& s) {
+            auto button = [&](GameObject& parent, const char* name) -> Button& {
+                GameObject& o = Child(s, parent, name);
+                o.AddComponent<Image>();
+                Button& b = o.AddComponent<Button>();
+                b.AddListener([&pressed, name] { pressed.push_back(name); });
+                return b;
+            };
+            GameObject& ui = s.CreateObject("Placed UI");
+            GameObject& panel = Child(s, ui, "Panel", c.panelOpen);
+            Button& close = button(panel, "close");
+            GameObject& canvas = Child(s, ui, "Canvas", c.canvasShown);
+            Button& back = button(canvas, "back");
+            if (c.backKey)
+                v.manager->AddComponent<BackKey>().controls = {close.refAs<Button>(), back.refAs<Button>()};
+        };
+        StartAr();
+        extra = nullptr;
+        PressKey("Cancel");
+        Frames(1);
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_EQ(engine.scene().name(), c.scene);
+    }
 }
 
 TEST_F(VizTest, PhoneModeIgnoresThePauseClickAndTheBackKey) {

@@ -4,6 +4,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/scenefile/type_registration.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace game {
 
@@ -20,8 +21,9 @@ void Coin::OnStart() {
     manager = engine::RefOf(found);
 }
 
+// A tap on a panel or button over the coin is the panel's.
 void Coin::OnTap() {
-    if (clickable) Collect();
+    if (clickable && !engine::IsPointerOverUI(engine())) Collect();
 }
 
 void Coin::OnTriggerEnter(engine::Collider& other) {

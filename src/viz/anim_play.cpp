@@ -6,6 +6,7 @@
 #include "platform/media/animator.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scenefile/type_registration.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "viz/active_animators.hpp"
 #include "viz/player_collider.hpp"
 
@@ -29,6 +30,7 @@ void AnimPlay::OnFrame() {
     engine::RaycastHit hit;
     if (!physics->Raycast(camera->ScreenPointToRay(input->mousePosition()), hit)) return;
     if (hit.gameObject != &gameObject()) return;
+    if (engine::IsPointerOverUI(engine())) return;  // the tap is the panel's over it
     SetAnimation(clickAnim, !GetAnimation(clickAnim));
 }
 

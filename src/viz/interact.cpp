@@ -1,6 +1,7 @@
 #include "viz/interact.hpp"
 
 #include "platform/scenefile/type_registration.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "viz/player_collider.hpp"
 
 namespace game {
@@ -25,7 +26,10 @@ void Interact::OnFrame() {
     onStart.Invoke();
 }
 
-void Interact::OnTap() { onClick.Invoke(); }
+// A tap on a panel or button over the object is the panel's.
+void Interact::OnTap() {
+    if (!engine::IsPointerOverUI(engine())) onClick.Invoke();
+}
 
 void Interact::OnTriggerEnter(engine::Collider& other) {
     if (IsPlayerCollider(other)) onTriggerEnter.Invoke();

@@ -89,6 +89,22 @@ TEST_F(VizGardenRun, TappingEveryCoinOfLevelTwoWinsIt) {
     EXPECT_EQ(starts[0]["params"]["level_name"], "VizGarden_Coins_2");
 }
 
+TEST_F(VizGardenRun, AnOpenPanelTakesTheTapsOverTheCoins) {
+    Play("viz_coins_under_panel.txt");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    ASSERT_EQ(dumps_.size(), 3u);
+    const json &underPanel = dumps_[0], &closed = dumps_[1];
+
+    EXPECT_TRUE(Shown(underPanel, "Manager/Canvas/Settings Panel"));
+    EXPECT_EQ(Progress(underPanel), "Coins: 0 / 3");
+    for (int c = 1; c <= 3; ++c) EXPECT_TRUE(Shown(underPanel, "Coins/Level 1 coin " + std::to_string(c))) << c;
+
+    EXPECT_FALSE(Shown(closed, "Manager/Canvas/Settings Panel"));
+    EXPECT_EQ(Progress(closed), "Coins: 1 / 3");
+    EXPECT_FALSE(Shown(closed, "Coins/Level 1 coin 1"));
+}
+
 TEST_F(VizGardenRun, WalkInCoinsOfLevelThreeCountWhenWalkedIntoNotTapped) {
     Play("viz_coins_level3.txt");
     ASSERT_EQ(run_.code, 0) << run_.err;

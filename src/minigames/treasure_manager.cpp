@@ -86,10 +86,23 @@ Inventory* TreasureManager::SlotFor(const Treasure& treasure) const {
 }
 
 void TreasureManager::Reset() {
+    // A picture still flying belongs to the run that ends here: it must not count in
+    // the next one.
+    StopFlights();
     Game::Reset();
     if (const Level* level = currentLevel.get())
         for (const auto& o : level->objects)
             if (engine::GameObject* g = o.get()) g->SetActive(true);
+}
+
+void TreasureManager::StopFlights() {
+    ++flights_;
+    for (const auto& ref : flying_)
+        if (engine::GameObject* picture = ref.get()) {
+            picture->SetActive(false);
+            scene().Remove(*picture);
+        }
+    flying_.clear();
 }
 
 void TreasureManager::OnFrame() {
@@ -143,6 +156,7 @@ void TreasureManager::Collect(engine::GameObject* collectedObj) {
     const engine::Vec2 pointer = engine::Input::Of(engine()) ? engine::Input::Of(engine())->mousePosition()
                                                              : engine::Vec2(0, 0);
     sprite->transform().SetLocalPosition(InGameCanvas(engine::Vec3(pointer, 0)));
+    flying_.push_back(sprite->ref());
     StartRoutine(MoveFruit(collectedObj->ref(), sprite->ref(), slot->refAs<Inventory>()));
 }
 
@@ -151,10 +165,13 @@ engine::Routine TreasureManager::MoveFruit(engine::Ref<engine::GameObject> colle
     if (engine::GameObject* found = collectedObj.get()) found->SetActive(false);
     const Inventory* slot = script.get();
     const engine::Vec3 destination = slot ? InGameCanvas(slot->transform().position()) : engine::Vec3(0.0f);
+    const unsigned run = flights_;
     while (engine::GameObject* flying = sprite.get()) {
+        if (run != flights_) co_return;
         engine::Transform& t = flying->transform();
         const engine::Vec3 gap = destination - t.localPosition();
         if (glm::dot(gap, gap) <= kArrivedDistanceSquared) {
+            std::erase_if(flying_, [flying](const engine::Ref<engine::GameObject>& r) { return r.get() == flying; });
             scene().Remove(*flying);
             if (Inventory* s = script.get()) s->Collect();
             Game::Collect(collectedObj.get(), true);

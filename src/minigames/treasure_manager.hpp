@@ -53,11 +53,16 @@ private:
     void DisplayHints();
     void HandleTap();
     void PlaceHint();
+    // Ends every flight under way and takes its picture away.
+    void StopFlights();
 
     // The first active slot of this kind, or null.
     Inventory* SlotFor(const Treasure& treasure) const;
     // A screen point or a world point of the UI in the game canvas's own space.
     engine::Vec3 InGameCanvas(engine::Vec3 world) const;
+
+    std::vector<engine::Ref<engine::GameObject>> flying_;  // pictures under way
+    unsigned flights_ = 0;  // raised by StopFlights: older flights end at their next step
 };
 
 }  // namespace game

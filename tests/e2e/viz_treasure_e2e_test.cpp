@@ -103,6 +103,30 @@ TEST_P(TreasureAtFrameRate, EveryThingOfLevelOneFoundWithAHintOnTheWay) {
     EXPECT_EQ(buzzes, 5u);
 }
 
+TEST_F(TreasureRun, APictureStillFlyingWhenTheHuntIsLeftCountsForNothing) {
+    Play("viz_treasure_reenter.txt", "0.0166667");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    ASSERT_EQ(dumps_.size(), 4u);
+    const json &found = dumps_[0], &left = dumps_[1], &again = dumps_[2];
+    constexpr const char* kHunt = "Manager/Canvas/Treasure Canvas";
+
+    EXPECT_EQ(Flying(found), 1) << "the flower's picture is on its way";
+    EXPECT_FALSE(Shown(found, "Treasure/Level 1 white flower 1"));
+
+    // Leaving ends the flight: the picture goes with the hunt.
+    EXPECT_FALSE(Shown(left, kHunt));
+    EXPECT_TRUE(Shown(left, "Manager/Canvas/Viz Canvas/Show"));
+    EXPECT_EQ(Component(Object(left, "Treasure"), "TreasureManager")["isPlaying"], false);
+    EXPECT_EQ(Flying(left), 0);
+
+    // Level 1 again: the flower stands, its slot counts three, nothing is counted.
+    EXPECT_TRUE(Shown(again, kHunt));
+    EXPECT_TRUE(Shown(again, "Treasure/Level 1 white flower 1"));
+    EXPECT_EQ(Count(again, "Whiteflower"), "\nx3");
+    EXPECT_EQ(Component(Object(again, "Treasure"), "TreasureManager")["_collected"], 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dt, TreasureAtFrameRate, ::testing::Values("0.0166667", "0.0333333"),
                          [](const auto& info) { return info.index == 0 ? std::string("At60") : std::string("At30"); });
 

@@ -436,6 +436,31 @@ TEST_F(TreasureTest, ResetShowsEveryTreasureAndTheNextRunCountsAfresh) {
     EXPECT_EQ(CountText(0), "\nx3");
 }
 
+TEST_F(TreasureTest, LeavingALevelEndsItsFlightsSoTheNextRunCountsNoneOfThem) {
+    StartHunt({kThreeButterfliesAndAStone}, {FruitType::Butterfly, FruitType::Stone});
+    hunt->Play(1);
+    Tap(TreasureOf(1, 0));
+    Tap(TreasureOf(1, 3));
+    ASSERT_EQ(Flying(), 2) << "both still under way";
+    hunt->Back();
+    Frames(1);
+    EXPECT_EQ(Flying(), 0) << "the pictures go with the run";
+    hunt->Play(1);
+    Seconds(2);
+    EXPECT_EQ(Flying(), 0);
+    EXPECT_EQ(slots[0]->toCollect(), 3);
+    EXPECT_EQ(slots[1]->toCollect(), 1);
+    EXPECT_EQ(Counted(), 0);
+    EXPECT_TRUE(hunt->isPlaying);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(TreasureOf(1, k).activeSelf()) << k;
+
+    // The new run's own finds fly and count as before.
+    Tap(TreasureOf(1, 3));
+    Land();
+    EXPECT_EQ(slots[1]->toCollect(), 0);
+    EXPECT_EQ(Counted(), 1);
+}
+
 TEST_F(TreasureTest, TheFlightTakesTheSameGameTimeAtAnyFrameRate) {
     std::vector<float> seconds;
     for (float dt : {1.0f / 60.0f, 1.0f / 20.0f}) {

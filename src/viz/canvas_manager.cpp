@@ -133,6 +133,10 @@ void CanvasManager::Active() {
     Show(vizShow, !keyed);
     Show(gameSelect, false);
     Show(levelSelect, false);
+    ShowDefaultObjective();
+}
+
+void CanvasManager::ShowDefaultObjective() {
     if (engine::Text* t = objectiveText.get()) t->text = defaultObjective;
 }
 

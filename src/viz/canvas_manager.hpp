@@ -43,6 +43,8 @@ public:
     void GameSelect();
     // Ticks the icons of the open level row whose levels are won (their "Tick" child).
     void ShowWonLevels();
+    // The objective line shows `defaultObjective`: no level is being played.
+    void ShowDefaultObjective();
 
     static void Describe(engine::TypeBuilder<CanvasManager>& type);
 

@@ -165,6 +165,9 @@ bool Game::Collect(engine::GameObject* collectedObj, bool collect) {
 void Game::NextButton() {
     Show(winCanvas, false);
     Show(vizCanvas, true);
+    // Back on the level row no level is being played: the won level's objective goes.
+    if (VizManager* manager = vizScript_.get())
+        if (auto* canvases = manager->GetComponent<CanvasManager>()) canvases->ShowDefaultObjective();
 }
 
 Level* Game::GetLevel(int number) const {

@@ -220,11 +220,13 @@ TEST_F(VizTest, TheWinCanvasNextButtonReturnsToTheOpenLevelRow) {
     v.canvas->GameSelect();
     Click(*v.gamesContainer, 0);
     Click(*v.levelsContainer, 0);
+    EXPECT_EQ(v.objective->text, "Quiz objective 1");
     quiz.game->Collect(quiz.objects[0][0], true);
     quiz.game->NextButton();
     EXPECT_TRUE(v.vizCanvas->activeSelf());
     EXPECT_TRUE(v.levelSelect->activeSelf());
     EXPECT_FALSE(quiz.winCanvas->activeSelf());
+    EXPECT_EQ(v.objective->text, "Explore the model") << "no level is being played";
 }
 
 TEST_F(VizTest, AWonLevelIsStoredAndTickedInTheLevelRow) {

@@ -187,6 +187,8 @@ for c in comps:
         c['scaleSensitivity'] = 0  # the temple's Visualizer resizes it
     if c['type'] == 'CanvasManager':
         c['defaultObjective'] = "Ring the bell, wake the guardians, open the door"
+    if c['type'] == 'BackKey':  # the treasure hunt's ways back stay in the garden
+        c['controls'] = [b for b in c['controls'] if 'Treasure' not in b['ref']]
 canvas = gm['children'][0]
 # The garden's treasure hunt is not the temple's: its canvases, icon and templates stay out.
 TREASURE = ("Treasure Canvas", "Treasure Win", "Treasure Icon")
@@ -202,7 +204,8 @@ full = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchored
 canvas['children'] = [obj("Controls", id="phoneControls", rect=full, children=controls)] + rest
 
 text_changes = {"Loading the garden...": "Loading the temple...", "The Garden": "The Temple",
-                "Looking for a surface...": "Point at the floor and tap to place the temple"}
+                "Looking for a surface...": "Point at the floor and tap to place the temple",
+                "Back to the garden": "Back to the temple"}
 def retext(o):
     for c in o.get('components', []):
         if c['type'] == 'Text' and c.get('text') in text_changes: c['text'] = text_changes[c['text']]
@@ -226,9 +229,18 @@ for c in canvas['children']:
     if c['name'] in ("Coins Canvas", "Coins Win"): rename(c, "Coins", "Lamps")
 vizc = find(canvas, "Viz Canvas")
 show = find(vizc, "Show")  # low on the screen, so the temple stays in view
-show['rect']['anchoredPosition'] = [0, -400]
+show['rect']['anchoredPosition'] = [0, -340]  # its button clear of the caption plate
 find(show, "Title")['components'][0]['fontSize'] = 80
 find(show, "Title")['components'][0]['color'] = [0.36, 0.14, 0.06, 1]
+# What a right click in augmented reality shows while the temple is paused.
+objective = find(canvas, "Objective")
+paused = copy.deepcopy(objective)
+paused.update({"id": "pausedText", "name": "Paused", "active": False})
+paused['rect']['anchoredPosition'] = [0, -170]
+paused['components'][0].update({"text": "Paused: right-click to go on", "fontSize": 56})
+canvas['children'].insert(canvas['children'].index(objective) + 1, paused)
+for c in comps:
+    if c['type'] == 'VizManager': c['displayText'] = {"ref": "pausedText", "component": "Text"}
 icon = find(vizc, "Coins Icon"); icon['name'] = "Lamps Icon"; icon['id'] = "lampsIcon"
 icon['components'][0].update({"sprite": "images/game_lamps.png", "color": [1, 1, 1, 1], "preserveAspect": True})
 s = json.dumps(gm)

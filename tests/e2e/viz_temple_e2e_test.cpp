@@ -178,7 +178,9 @@ TEST_F(VizTempleRun, InAugmentedRealityModeTheBackKeyGoesOneWayAndThePauseEndsWi
     EXPECT_TRUE(Shown(back, "Manager/Canvas/Viz Canvas/Show"));
     EXPECT_EQ(Component(back, "Lamps", "CoinManager")["isPlaying"], false);
 
-    // A right click pauses.
+    // A right click pauses, and says so.
+    EXPECT_FALSE(Shown(back, "Manager/Canvas/Paused"));
+    EXPECT_TRUE(Shown(paused, "Manager/Canvas/Paused"));
     EXPECT_EQ(paused["time"], stillPaused["time"]);
 
     // On the main canvas the key is its Back button's: the carousel, with the clock going.

@@ -127,6 +127,33 @@ TEST_F(TreasureRun, APictureStillFlyingWhenTheHuntIsLeftCountsForNothing) {
     EXPECT_EQ(Component(Object(again, "Treasure"), "TreasureManager")["_collected"], 0);
 }
 
+TEST_F(TreasureRun, TheBackKeyClosesTheHelpThenLeavesAndAFlightUnderWayCountsForNothing) {
+    Play("viz_treasure_back.txt", "0.0166667");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    ASSERT_EQ(dumps_.size(), 5u);
+    const json &help = dumps_[0], &helpClosed = dumps_[1], &left = dumps_[2], &again = dumps_[3];
+    constexpr const char* kHunt = "Manager/Canvas/Treasure Canvas";
+
+    // Innermost first: the help panel closes, the hunt stays.
+    EXPECT_TRUE(Shown(help, std::string(kHunt) + "/Hint Help"));
+    EXPECT_FALSE(Shown(helpClosed, std::string(kHunt) + "/Hint Help"));
+    EXPECT_TRUE(Shown(helpClosed, kHunt));
+    EXPECT_EQ(Component(Object(helpClosed, "Treasure"), "TreasureManager")["isPlaying"], true);
+
+    // Then the hunt: back on the main canvas, the flying picture gone with it.
+    EXPECT_FALSE(Shown(left, kHunt));
+    EXPECT_TRUE(Shown(left, "Manager/Canvas/Viz Canvas/Show"));
+    EXPECT_EQ(Component(Object(left, "Treasure"), "TreasureManager")["isPlaying"], false);
+    EXPECT_EQ(Flying(left), 0);
+
+    // Level 1 again: the flower stands, its slot counts three, nothing is counted.
+    EXPECT_TRUE(Shown(again, kHunt));
+    EXPECT_TRUE(Shown(again, "Treasure/Level 1 white flower 1"));
+    EXPECT_EQ(Count(again, "Whiteflower"), "\nx3");
+    EXPECT_EQ(Component(Object(again, "Treasure"), "TreasureManager")["_collected"], 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dt, TreasureAtFrameRate, ::testing::Values("0.0166667", "0.0333333"),
                          [](const auto& info) { return info.index == 0 ? std::string("At60") : std::string("At30"); });
 

@@ -56,6 +56,18 @@ void Scroll::SetPos(float v) {
     pos_ = low <= high ? Clamp(v, low, high) : high;
 }
 
+void Scroll::OnCreate() {
+    // The scene loads at the end of the frame whose release clicked the button that
+    // opened it, so that release is still this frame's input.
+    openedAt_ = engine().time().unscaledTime();
+    openedByTap_ = false;
+    if (Input* input = Input::Of(engine())) {
+        openedByTap_ = input->GetMouseButtonUp(0);
+        for (const Touch& t : input->touches())
+            if (t.phase == TouchPhase::Ended) openedByTap_ = true;
+    }
+}
+
 void Scroll::OnStart() {
     currentSelectedLevel.reset();
     Ref<Scroll> self = refAs<Scroll>();
@@ -87,8 +99,15 @@ void Scroll::OnFrame() {
     bool touchBegan = false;
     for (const Touch& t : input->touches())
         if (t.phase == TouchPhase::Began) touchBegan = true;
-    if (input->GetMouseButtonDown(0) || touchBegan) prevPos = input->mousePosition().x;
+    const float x = input->mousePosition().x;
+    if (input->GetMouseButtonDown(0) || touchBegan) {
+        prevPos = x;
+        pressSeen_ = true;
+        pressX_ = x;
+        dragged_ = false;
+    }
     bool held = input->GetMouseButton(0);  // touch 0 drives the primary button
+    if (held && std::abs(x - pressX_) > kTapSlop) dragged_ = true;
     if (!held && !moved && std::abs(displayPos_ - pos_) <= 1 / snapDelay) EndDrag();
     if (held) {
         SetPos(pos_ + (input->mousePosition().x - prevPos) * sensitivity);
@@ -106,16 +125,25 @@ void Scroll::EndDrag() {
 
 void Scroll::CheckForLevelCenter(GameObject* obj) {
     if (!obj) return;
+    // The release that ends a drag lands on an entry too; the row is settled by the snap.
+    if (pressSeen_) {
+        const Input* input = Input::Of(engine());
+        if (dragged_ || (input && std::abs(input->mousePosition().x - pressX_) > kTapSlop)) return;
+    }
     float r = RoundHalfEven(obj->transform().localPosition().x);
-    if (r == 0 || (r > -10 && r < 10)) Play(obj);
-    else StartRoutine(MoveToCenter(obj->ref()));
+    if (r == 0 || (r > -10 && r < 10)) {
+        if (openedByTap_ && engine().time().unscaledTime() - openedAt_ < kOpeningTapGuard) return;
+        Play(obj);
+    } else StartRoutine(MoveToCenter(obj->ref()));
 }
 
 Routine Scroll::MoveToCenter(Ref<GameObject> obj) {
     GameObject* entry = obj.get();
     if (!entry) co_return;
     float startPos = pos_;
-    float destinationPos = entry->transform().localPosition().x;
+    // The entry's place at the target offset, not its shown place, which lags behind
+    // the glide: a second tap during the glide aims at the same entry again.
+    float destinationPos = pos_ + distance * static_cast<float>(entry->transform().GetSiblingIndex());
     SetPos(startPos - destinationPos);
     co_await NextFrame();
 }

@@ -31,8 +31,16 @@ public:
 
     static void Describe(engine::TypeBuilder<Scroll>& type);
 
+    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
+
+    // How long a launch is refused after the hub opened from a tap: the second tap of a
+    // double tap on the button that opened it lands on the centred entry.
+    static constexpr float kOpeningTapGuard = 0.5f;
+    // How far (screen pixels) the pointer may stray from its press for the release on an
+    // entry to be a tap; farther, it ends a drag of the row, which the snap settles.
+    static constexpr float kTapSlop = 20;
 
     // Private in spirit; reachable for action lists and tests.
     void EndDrag();
@@ -45,6 +53,12 @@ public:
     bool moved = false;
 
 private:
+    bool openedByTap_ = false;
+    float openedAt_ = 0;  // unscaled time
+    bool pressSeen_ = false;
+    float pressX_ = 0;
+    bool dragged_ = false;  // the pointer strayed past kTapSlop since its press
+
     engine::Routine MoveToCenter(engine::Ref<engine::GameObject> obj);
     int childCount() const;
 };

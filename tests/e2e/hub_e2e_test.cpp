@@ -47,16 +47,17 @@ TEST(HubEndToEnd, DragSnapCentreAndLaunchTheGarden) {
         EXPECT_NE(row, nullptr);
         return *FindComponent(*row, "Scroll");
     };
-    // A 300-pixel drag held over ten frames pulls the target two spacings left, where it snaps.
+    // A 300-pixel drag held over ten frames pulls the target 30 + 60 + ... + 300 = 1650
+    // left, three spacings, where it snaps; its release on the card it began on is no tap.
     EXPECT_EQ(dumps[0]["scene"], "SceneSelection");
-    EXPECT_EQ(scroll(dumps[0])["_pos"], -1100);
-    EXPECT_EQ(scroll(dumps[0])["_displayPos"], -1100);
-    // Tapping the entry right of the centre brings it over: Market stands at the screen centre.
-    EXPECT_EQ(scroll(dumps[1])["_pos"], -1650);
-    const json* market = FindObject(dumps[1], "Canvas/Row/Market");
-    ASSERT_NE(market, nullptr);
-    EXPECT_NEAR(market->at("position")[0].get<double>(), 540, 0.01);
-    EXPECT_NEAR(market->at("scale")[0].get<double>(), 1.5, 1e-4);
+    EXPECT_EQ(scroll(dumps[0])["_pos"], -1650);
+    EXPECT_EQ(scroll(dumps[0])["_displayPos"], -1650);
+    // Tapping the entry right of the centre brings it over: Temple stands at the screen centre.
+    EXPECT_EQ(scroll(dumps[1])["_pos"], -2200);
+    const json* temple = FindObject(dumps[1], "Canvas/Row/Temple");
+    ASSERT_NE(temple, nullptr);
+    EXPECT_NEAR(temple->at("position")[0].get<double>(), 540, 0.01);
+    EXPECT_NEAR(temple->at("scale")[0].get<double>(), 1.5, 1e-4);
     // Dragging far right stops at the first entry.
     EXPECT_EQ(scroll(dumps[2])["_pos"], 0);
 
@@ -74,6 +75,49 @@ TEST(HubEndToEnd, DragSnapCentreAndLaunchTheGarden) {
     if (last != "VizGarden") {
         EXPECT_EQ(last, "Timer");
         EXPECT_TRUE(Contains(run.err, "error: scene 'VizGarden' is not in the build list")) << run.err;
+    }
+}
+
+// "Explore scenes" tapped twice: the second tap lands on the entry centred in the
+// carousel that the first opened. It launches only once the hub has been up half a second;
+// quick taps on a side entry centre that entry, never the one after it.
+TEST(HubEndToEnd, QuickSecondTapsAfterTheHubOpensNeitherLaunchNorOvershoot) {
+    struct Case {
+        const char* what;
+        const char* taps;  // after the tap on "Explore scenes" that opens the hub
+        const char* scene;
+        const char* centred;
+    };
+    const Case cases[] = {
+        {"a double tap", "wait 4\ntap 540 960\n", "SceneSelection", "Garden"},
+        {"a slow double tap", "wait 20\ntap 540 960\n", "SceneSelection", "Garden"},
+        {"a tap once the hub is up", "wait 40\ntap 540 960\n", "VizGarden", nullptr},
+        {"a side entry tapped twice", "wait 10\ntap 1000 960\nwait 3\ntap 1000 960\n", "SceneSelection",
+         "Fruits"},
+        {"a side entry tapped three times", "wait 40\ntap 1000 960\nwait 1\ntap 1000 960\nwait 6\ntap 1000 960\n",
+         "SceneSelection", "Fruits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprout_test::ScratchFolder scratch("sprout-e2e-hub-taps");
+        const fs::path script = scratch.path() / "taps.txt", dumpFile = scratch.path() / "dump.jsonl";
+        std::ofstream(script) << "wait 2\nclick Canvas/Play\n" << c.taps << "wait 120\ndump\n";
+        sprout_test::Outcome run = sprout_test::RunProgram(
+            SPROUT_BINARY,
+            {"--headless", "--content", SPROUT_CONTENT_DIR, "--scene", "HomeScreen", "--input", script.string(),
+             "--dump", dumpFile.string()},
+            scratch.path());
+        ASSERT_EQ(run.code, 0) << run.err;
+        const json last = json::parse(sprout_test::SplitLines(sprout_test::ReadFile(dumpFile)).back());
+        EXPECT_EQ(last["scene"], c.scene);
+        if (!c.centred) {
+            EXPECT_TRUE(Contains(run.out, "index: 0vizGarden\n")) << run.out;
+            continue;
+        }
+        EXPECT_FALSE(Contains(run.out, "index: ")) << run.out;
+        const json* entry = FindObject(last, std::string("Canvas/Row/") + c.centred);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_NEAR(entry->at("position")[0].get<double>(), 540, 0.5);
     }
 }
 

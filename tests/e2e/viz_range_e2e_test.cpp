@@ -198,12 +198,13 @@ private:
 
 // ---- Runs ----------------------------------------------------------------------------------
 
-// From the hub: the carousel's Range entry is two places right of the first; then the
-// game row and a level of the chosen game (icons at x = 660, 960, 1260 of the landscape
-// screen, at y = 560).
+// From the hub: the carousel's Range entry is two places right of the first (a 300-pixel
+// drag held over six frames pulls the target 50 + 100 + ... + 300 = 1050 left, which snaps
+// to two spacings); then the game row and a level of the chosen game (icons at x = 660,
+// 960, 1260 of the landscape screen, at y = 560).
 std::string FromTheHub(int gameIcon, int levelIcon) {
     std::ostringstream s;
-    s << "wait 2\ndrag 540 960 240 960 10\nwait 120\ntap 540 960\nwait 3s\n"
+    s << "wait 2\ndrag 540 960 240 960 6\nwait 120\ntap 540 960\nwait 3s\n"
       << "click Manager/Canvas/Viz Canvas/Show/Games\nwait 5\n"
       << "tap " << 360 + 300 * gameIcon << " 560\nwait 5\n"
       << "tap " << 360 + 300 * levelIcon << " 560\nwait 5\n"

@@ -115,11 +115,100 @@ TEST_F(ScrollTest, TapNearTheCentreLaunchesAndFartherCentres) {
 
     engine.log().ClearCaptured();
     scroll = StartHub();
-    // 9.5 rounds to 10: centred instead.
+    // 9.5 rounds to 10: centred instead; the target is already where entry 0 stands
+    // centred, so the glide brings it there.
     scroll->SetDisplayPos(9.5f);
     scroll->CheckForLevelCenter(&Entry(scroll, 0).gameObject());
     EXPECT_FALSE(Logged("index: 0vizGarden"));
-    EXPECT_FLOAT_EQ(scroll->pos(), -9.5f);
+    EXPECT_FLOAT_EQ(scroll->pos(), 0);
+}
+
+TEST_F(ScrollTest, QuickRepeatedTapsOnAnEntryCentreThatEntry) {
+    struct Case {
+        int startAt;  // the entry centred when the hub opens
+        int entry;    // the entry tapped
+        int taps;
+        int framesBetween;
+    };
+    // The shown row lags behind the target while it glides; taps in that time aim at
+    // the same entry, never past it.
+    const Case cases[] = {
+        {0, 1, 2, 0}, {0, 1, 2, 3}, {0, 2, 3, 2}, {0, 4, 2, 5}, {0, 3, 1, 0},
+        {3, 0, 2, 3},  // leftwards
+        {2, 3, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "entry " << c.entry << ", " << c.taps << " taps " << c.framesBetween
+                                        << " frames apart, from " << c.startAt);
+        ScreenData::currentLevel = c.startAt;
+        Scroll* scroll = StartHub({"A", "B", "C", "D", "E"});
+        Button* button = Entry(scroll, c.entry).gameObject().GetComponent<Button>();
+        for (int t = 0; t < c.taps; ++t) {
+            if (t > 0) Frames(c.framesBetween);
+            button->Press();
+        }
+        EXPECT_FLOAT_EQ(scroll->pos(), -550.0f * c.entry);
+        Settle(scroll);
+        EXPECT_NEAR(Entry(scroll, c.entry).localPosition().x, 0, 0.01);
+        EXPECT_EQ(engine.scene().name(), "SceneSelection");
+    }
+}
+
+TEST_F(ScrollTest, AReleaseThatEndsADragIsNoTap) {
+    struct Case {
+        float strayX;  // how far the pointer went from its press, pixels
+        bool tap;
+    };
+    for (Case c : {Case{0, true}, Case{15, true}, Case{-20, true}, Case{25, false}, Case{-300, false}}) {
+        SCOPED_TRACE(c.strayX);
+        Scroll* scroll = StartHub({"A", "B", "C", "D", "E"});
+        Press({540, 960});
+        Frames(1);
+        MoveTo({540 + c.strayX, 960});
+        Frames(1);
+        MoveTo({540, 960});  // back over the press: what counts is how far it went
+        Frames(1);
+        const float before = scroll->pos();
+        Entry(scroll, 1).gameObject().GetComponent<Button>()->Press();
+        EXPECT_FLOAT_EQ(scroll->pos(), c.tap ? -550 : before);
+        Release();
+        Frames(1);
+    }
+}
+
+TEST_F(ScrollTest, TheCentredEntryIgnoresTheSecondTapOfTheTapThatOpenedTheHub) {
+    struct Case {
+        bool openedByTap;  // the hub loaded in the frame of a release
+        int framesAfter;   // 0.02 s frames between the hub opening and the tap
+        bool launches;
+    };
+    const Case cases[] = {
+        {true, 1, false}, {true, 5, false}, {true, 24, false},  // 0.48 s
+        {true, 26, true},                                        // 0.52 s
+        {true, 100, true}, {false, 1, true},                     // a run that starts on the hub
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.openedByTap ? "opened by a tap, " : "started on the hub, ")
+                                        << c.framesAfter << " frames");
+        engine.log().ClearCaptured();
+        Start("HomeScreen", [](Scene&) {});
+        Frames(1);
+        if (c.openedByTap) {
+            Press({540, 1210});
+            Frames(1);
+            Release();
+            Frames(1);
+        }
+        Scroll* scroll = StartHub({"Garden", "B"});  // runs one frame
+        Frames(c.framesAfter - 1);
+        Entry(scroll, 0).gameObject().GetComponent<Button>()->Press();
+        EXPECT_EQ(Logged("index: 0vizGarden"), c.launches);
+        // A tap off the centre still centres its entry at once.
+        if (!c.launches) {
+            Entry(scroll, 1).gameObject().GetComponent<Button>()->Press();
+            EXPECT_FLOAT_EQ(scroll->pos(), -550);
+        }
+    }
 }
 
 TEST_F(ScrollTest, TappingAnOffCentreEntryCentresItThenASecondTapLaunches) {

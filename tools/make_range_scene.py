@@ -158,7 +158,8 @@ def canvas():
     children = [
         stick("moveStick", "Move Stick", [0, 0], [260, 260], "Left"),
         stick("lookStick", "Look Stick", [1, 0], [-260, 260], "Right"),
-        button("Jump", [1, 0], [-560, 150], [180, 180], "Jump", 44, [call("player", "Jump", "JumpEvent")],
+        # Low beside the look stick, above the caption plate and clear of the boards.
+        button("Jump", [1, 0], [-560, 270], [180, 180], "Jump", 44, [call("player", "Jump", "JumpEvent")],
                color=[0.3, 0.6, 0.9, 1], id="jumpButton"),
         {"id": "crossHair", "name": "Cross Hair", "rect": rect([0.5, 0.5], [0, 0], [16, 16]),
          "components": [{"type": "Image", "color": [1, 1, 1, 0.8], "raycastTarget": False}]},

@@ -8,6 +8,7 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/scenefile/instantiate.hpp"
 #include "platform/scenefile/type_registration.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void ShooterManager::Prepare() {
 
 void ShooterManager::Play() {
     pressSeen_ = false;
+    pressOnUI_ = false;
     Shooter::Play();
 }
 
@@ -44,10 +46,14 @@ void ShooterManager::ShootUpdate() {
     if (!input) return;
     const engine::Vec2 pointer = input->mousePosition();
     if (input->GetMouseButtonDown(0)) {
-        startPos = pointer;
-        pressSeen_ = true;
+        // A press on a stick, a button or another on-screen control is theirs: no pull.
+        pressOnUI_ = engine::IsPointerOverUI(engine());
+        if (!pressOnUI_) {
+            startPos = pointer;
+            pressSeen_ = true;
+        }
     }
-    if (!pressSeen_) return;
+    if (!pressSeen_ || pressOnUI_) return;
     if (input->GetMouseButton(0)) Drag(pointer);
     if (input->GetMouseButtonUp(0)) {
         const engine::GameObject* waiting = bullet.get();

@@ -4,7 +4,7 @@
 
 namespace game {
 
-// The slingshot: pressing anywhere starts a pull, dragging shows the dotted flight
+// The slingshot: pressing anywhere but on the on-screen controls starts a pull, dragging shows the dotted flight
 // path, releasing fires the bullet away from the pull, harder the longer the pull.
 class ShooterManager : public Shooter {
 public:
@@ -35,6 +35,8 @@ private:
     // A press was seen in this run of the level: only then does a release fire, so the
     // tap that started the level is not taken for a pull.
     bool pressSeen_ = false;
+    // The last press began over a UI element: its drag and release are not a pull.
+    bool pressOnUI_ = false;
 };
 
 }  // namespace game

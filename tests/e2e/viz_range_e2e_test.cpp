@@ -289,6 +289,31 @@ TEST_F(VizRangeRun, TheSlingshotsFirstLevelIsWonByPullsWorkedOutFromTheFruits) {
     EXPECT_EQ(lines_, first);
 }
 
+// "Pull back anywhere" leaves the on-screen controls alone: a drag that begins on the look
+// stick turns the view and one that begins on Jump jumps, and neither fires; a pull in the
+// open view does.
+TEST_F(VizRangeRun, APullThatBeginsOnTheLookStickOrJumpIsNoShot) {
+    const std::string script = FromTheHub(1, 1) +
+                               "drag \"Manager/Canvas/Look Stick\" \"Manager/Canvas/Cross Hair\" 12\nwait 30\ndump\n"
+                               "drag \"Manager/Canvas/Jump\" \"Manager/Canvas/Cross Hair\" 12\nwait 30\ndump\n"
+                               "drag 960 700 960 900 12\nwait 30\ndump\n";
+    std::vector<json> dumps = Play(script);
+    ASSERT_EQ(dumps.size(), 5u);
+    auto waiting = [&](const json& dump) {
+        return Component(Object(dump, "Slingshot"), "ShooterManager")["bullet"] == "Player/View/Spawn/Bullet";
+    };
+    ASSERT_TRUE(waiting(dumps[0]));
+    for (std::size_t i : {1u, 2u}) {
+        SCOPED_TRACE(i == 1 ? "from the look stick" : "from Jump");
+        EXPECT_TRUE(waiting(dumps[i]));
+        EXPECT_TRUE(Component(Object(dumps[i], "Player/View/Spawn/Bullet"), "RigidBody")["isKinematic"].get<bool>());
+        EXPECT_EQ(Component(Object(dumps[i], "Slingshot"), "ShooterManager")["startPos"], json::array({0, 0}));
+    }
+    EXPECT_NE(Object(dumps[1], kView)["rotation"], Object(dumps[0], kView)["rotation"]) << "the stick still turns";
+    EXPECT_FALSE(waiting(dumps[3]));
+    EXPECT_EQ(Component(Object(dumps[3], "Slingshot"), "ShooterManager")["startPos"], json::array({960, 700}));
+}
+
 TEST_F(VizRangeRun, TheTargetsFirstLevelIsWonByTurningWithTheLookStickAndFiring) {
     const std::string start = FromTheHub(2, 1);
     std::vector<json> atStart = Play(start);

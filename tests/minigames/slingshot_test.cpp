@@ -3,6 +3,12 @@
 
 #include "minigames/shooting_fixture.hpp"
 
+#include "platform/core/screen.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/text.hpp"
+
 namespace game {
 namespace {
 
@@ -183,6 +189,64 @@ TEST_F(SlingshotTest, TheReleaseOfTheTapThatStartedTheLevelDoesNotFire) {
     ASSERT_NE(game.bullet.get(), nullptr);
     EXPECT_TRUE(game.rb.get()->isKinematic);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(Dot(i).activeSelf());
+}
+
+// The on-screen controls keep their presses: a pull that began on the look stick or the
+// Jump button would turn or jump and fire at once.
+TEST_F(SlingshotTest, APullStartsOnlyFromAPressOffTheOnScreenControls) {
+    GameObject* stick = nullptr;
+    GameObject* button = nullptr;
+    GameObject* label = nullptr;
+    Sling& game = StartRange<Sling>({2}, [&](Scene& s, GameObject& o, int, int) { AddFruit(s, o, false); },
+                                    [&](Scene& s, Sling& g) {
+                                        g.power = Vec2(0.05f, 0.1f);
+                                        g.maxPower = Vec2(150, 200);
+                                        GameObject& root = s.CreateObject("UI canvas");
+                                        root.rect = RectLayout{};
+                                        root.AddComponent<Canvas>();
+                                        auto place = [&](const char* name, Vec2 at) -> GameObject& {
+                                            GameObject& o = s.CreateObject(name);
+                                            o.transform().SetParent(&root.transform(), false);
+                                            RectLayout r;
+                                            r.anchoredPosition = at;
+                                            r.sizeDelta = Vec2(200, 200);
+                                            o.rect = r;
+                                            return o;
+                                        };
+                                        stick = &place("Stick", Vec2(-300, 0));
+                                        stick->AddComponent<Image>();
+                                        button = &place("Jump", Vec2(300, 0));
+                                        button->AddComponent<Image>();
+                                        button->AddComponent<Button>();
+                                        label = &place("Label", Vec2(0, 300));
+                                        label->AddComponent<Text>().text = "Pull back anywhere";
+                                    });
+    const Screen& screen = *Screen::Of(engine);
+    const Vec2 centre(static_cast<float>(screen.width()) / 2, static_cast<float>(screen.height()) / 2);
+    struct Case {
+        const char* where;
+        Vec2 press;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"the stick", centre + Vec2(-300, 0), false},
+        {"the button", centre + Vec2(300, 0), false},
+        {"a text that takes no input", centre + Vec2(0, 300), true},
+        {"the open view", centre + Vec2(0, -300), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        game.Play(1);
+        Frames(1);
+        RigidBody* body = game.rb.get();
+        ASSERT_NE(body, nullptr);
+        Press(c.press);
+        EXPECT_EQ(game.startPos == c.press, c.fires);
+        MoveTo(c.press + Vec2(0, 100));
+        Release();
+        EXPECT_EQ(!body->isKinematic, c.fires);
+        game.Reset();
+    }
 }
 
 TEST_F(SlingshotTest, TheSameDotsServeAfterAResetAndANewPlay) {

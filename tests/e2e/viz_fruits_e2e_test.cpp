@@ -109,6 +109,96 @@ TEST_F(VizFruitsRun, ThePlayerAnswersAllThreeQuizzesFromTheHub) {
     EXPECT_TRUE(Contains(run_.out, "Started playing the level VizFruits_Names_1\n")) << run_.out;
 }
 
+TEST_F(VizFruitsRun, TheBackKeyGoesBackTheWayEachScreensControlsDo) {
+    Play("viz_fruits_back_key.txt");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    ASSERT_EQ(dumps_.size(), 8u);  // and the state at the end
+    const std::string viz = "Manager/Canvas/Viz Canvas/";
+    const json &settingsClosed = dumps_[0], &gameRowClosed = dumps_[1], &levelRowClosed = dumps_[2],
+               &main = dumps_[3], &playing = dumps_[4], &left = dumps_[5];
+    EXPECT_FALSE(Shown(settingsClosed, "Manager/Canvas/Settings Panel"));
+    EXPECT_TRUE(Shown(settingsClosed, viz + "Show"));
+    EXPECT_FALSE(Shown(gameRowClosed, viz + "Game Select"));
+    EXPECT_TRUE(Shown(gameRowClosed, viz + "Show"));
+    EXPECT_FALSE(Shown(levelRowClosed, viz + "Level Select"));
+    EXPECT_TRUE(Shown(levelRowClosed, viz + "Game Select"));
+    EXPECT_FALSE(Shown(main, viz + "Game Select"));
+    EXPECT_TRUE(Shown(main, viz + "Show"));
+    EXPECT_TRUE(Shown(playing, "Manager/Canvas/Baskets/Baskets Canvas"));
+    EXPECT_FALSE(Shown(left, "Manager/Canvas/Baskets/Baskets Canvas"));
+    EXPECT_TRUE(Shown(left, viz + "Show"));
+    EXPECT_EQ(left["scene"], "VizFruits");
+    EXPECT_EQ(dumps_[6]["scene"], "HomeScreen");
+}
+
+// Quick repeated taps: the second and third land where the first tapped, and the panel
+// that the first opened or closed has nothing there to press.
+TEST_F(VizFruitsRun, QuickRepeatedTapsOpenOrCloseOnePanel) {
+    const std::string arrive = "wait 2\ntap 1000 960\nwait 120\ntap 540 960\nwait 2\nwait 3s\n";
+    const std::string viz = "Manager/Canvas/Viz Canvas/";
+    struct Case {
+        const char* what;
+        const char* taps;
+        const char* shown;  // the one panel of the main canvas shown after the taps
+    };
+    // Screen y runs up from the bottom: "Play a game" at (960, 340), the game row's Back
+    // at (400, 310), the level row's Back at (1520, 310), the middle game icon at (960, 560).
+    const Case cases[] = {
+        {"Play a game, three times", "tap 960 340\nwait 3\ntap 960 340\nwait 3\ntap 960 340\n", "Game Select"},
+        {"the game row's Back, twice",
+         "click Manager/Canvas/Viz Canvas/Show/Games\nwait 5\ntap 400 310\nwait 3\ntap 400 310\n", "Show"},
+        {"the level row's Back, twice",
+         "click Manager/Canvas/Viz Canvas/Show/Games\nwait 5\ntap 960 560\nwait 5\ntap 1520 310\nwait 3\ntap 1520 310\n",
+         "Game Select"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path script = fs::path(::testing::TempDir()) / "fruits_quick_taps.txt";
+        std::ofstream(script) << arrive << c.taps << "wait 10\ndump\n";
+        Play(script.string());
+        ASSERT_EQ(run_.code, 0) << run_.err;
+        ASSERT_FALSE(dumps_.empty());
+        const json& d = dumps_[0];
+        EXPECT_EQ(d["scene"], "VizFruits");
+        for (const char* panel : {"Show", "Game Select", "Level Select"})
+            EXPECT_EQ(Shown(d, viz + panel), std::string(panel) == c.shown) << panel;
+        EXPECT_FALSE(Contains(run_.out, "Started playing the level")) << run_.out;
+    }
+}
+
+// The narration's caption plate stands at the bottom of the screen; each quiz board, and
+// so its lowest baskets and cards, ends above it.
+TEST_F(VizFruitsRun, TheQuizBoardsEndAboveTheNarrationCaption) {
+    Play("viz_fruits_quizzes.txt");
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    ASSERT_EQ(dumps_.size(), 11u);
+    struct Board {
+        std::size_t dump;
+        const char* game;
+        std::string lowest;  // the lowest control on it, centred on its place
+    };
+    const Board boards[] = {{1, "Colours", kColours + "Banana"},
+                            {4, "Baskets", kBaskets + "Yellow basket"},
+                            {8, "Names", kNames + "Grapes"}};
+    for (const Board& b : boards) {
+        SCOPED_TRACE(b.game);
+        const json& d = dumps_[b.dump];
+        ASSERT_TRUE(Shown(d, std::string("Manager/Canvas/") + b.game + "/" + b.game + " Canvas"));
+        // The caption's rectangle rises from the bottom edge: its place on the screen over
+        // its anchored height gives the canvas's scale.
+        const json& caption = Object(d, "Manager/Canvas/Caption");
+        const double scale = caption["position"][1].get<double>() / caption["rect"]["anchoredPosition"][1].get<double>();
+        const double captionTop = caption["position"][1].get<double>() + caption["rect"]["sizeDelta"][1].get<double>() * scale;
+        auto bottom = [&](const std::string& path) {
+            const json& o = Object(d, path);
+            return o["position"][1].get<double>() - o["rect"]["sizeDelta"][1].get<double>() * 0.5 * scale;
+        };
+        EXPECT_GT(bottom(std::string("Manager/Canvas/") + b.game + "/" + b.game + " Canvas/Board"), captionTop);
+        EXPECT_GT(bottom(b.lowest), captionTop) << b.lowest;
+    }
+}
+
 // A content folder with one scene whose quiz breaks two rules.
 TEST(FruitsCheck, ABrokenQuizSceneIsRefusedWithTheObjectsPaths) {
     sprout_test::ScratchFolder scratch("sprout-e2e-quiz-check");

@@ -4,8 +4,9 @@
 
 namespace game {
 
-// The slingshot: pressing anywhere but on the on-screen controls starts a pull, dragging shows the dotted flight
-// path, releasing fires the bullet away from the pull, harder the longer the pull.
+// The slingshot: pressing anywhere but on the on-screen controls starts a pull,
+// dragging shows the dotted flight path, releasing fires the bullet away from the pull,
+// harder the longer the pull.
 class ShooterManager : public Shooter {
 public:
     engine::Ref<engine::GameObject> trajectoryPoint;  // template of one dot, at full strength

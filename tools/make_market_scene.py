@@ -121,6 +121,14 @@ for c in home['components']:
     for a in c.get('onClick', []):
         if a.get('call') == 'StartLevel':
             a['arg'] = 'HomeScreen'
+
+def game_home():
+    # The way home from a game of the key hunt, under its clock. A Back to the first
+    # screen would strand the hunt (a key starts only once), so the games go home.
+    h = copy.deepcopy(home)
+    h['rect']['anchoredPosition'] = [170, -240]
+    return h
+
 viz_canvas = node('Viz Canvas', stretch(), None, [
     replay, home,
     node('Show', stretch(), None, None, id='vizShow'),
@@ -150,7 +158,7 @@ def slot(i, kind, picture):
                 [node('Count', rect(pos=(0, -52), size=(150, 130)), [text('', 40, CREAM)])])
 
 treasure_canvas = node('Vegetables Canvas', stretch(), None, [
-    clock('vegClock'),
+    clock('vegClock'), game_home(),
     node('Inventory', rect((0.5, 1), (0, -210), (1020, 200)), [image((0.1, 0.2, 0.15, 0.7))],
          [slot(i, k, p) for i, (k, p) in enumerate(VEG)], id='vegInventory'),
     node('Hints', rect((0.5, 1), (640, -180), (220, 70)), [text('Hint', 44, GOLD)], id='vegHints'),
@@ -180,7 +188,7 @@ veg_win = win_canvas('Vegetables Win', 'vegWin', 'vegWinText', 'vegGame', 'Treas
                      'Every vegetable found.')
 
 weight_canvas = node('Scales Canvas', stretch(), None, [
-    clock('scalesClock'),
+    clock('scalesClock'), game_home(),
     node('Help', rect((0.5, 1), (0, -150), (1300, 80)),
          [text('Tap a weight to put it on the empty pan. Tap it again to take it back.', 36, CREAM)]),
 ], id='scalesCanvas', active=False)
@@ -224,10 +232,12 @@ for c in manager['components']:
         c['defaultObjective'] = 'Walk around the market and listen'
         c['keyed'] = True
     if c['type'] == 'BackKey':
-        # The market's own ways back, innermost first: an open panel's close, then home.
+        # The market's own ways back, innermost first: an open panel's close, then home
+        # (from the first screen, a game of the hunt or the closing panel).
         c['controls'] = [{"ref": "Manager/Canvas/" + path, "component": "Button"}
                          for path in ("Settings Panel/Close", "Vegetables Canvas/Hint Help/Close",
-                                      "Closing Panel/Home", "Viz Canvas/Home")]
+                                      "Closing Panel/Home", "Viz Canvas/Home", "Vegetables Canvas/Home",
+                                      "Scales Canvas/Home")]
 manager['components'].append({
     "type": "KeyManager", "keyIconTemplate": {"template": "Key Icon"},
     "collectParticleTemplate": {"template": "TapBurst"}, "keysContainer": {"ref": "keysContainer"},

@@ -56,7 +56,8 @@ TEST(BackKeyEndToEnd, TheMarketClosesItsPanelsAndGoesHome) {
     };
     GameRun run("back-market");
     // During a key: the settings panel, then the hint help close; with neither open the
-    // key hunt goes on.
+    // key goes home, as the game's Home button does (a key starts only once, so there is
+    // no going back to the first screen).
     ASSERT_EQ(run.Play("HomeScreen", "back_key_market.txt").code, 0) << run.outcome().err;
     EXPECT_FALSE(Contains(run.outcome().err, "error:")) << run.outcome().err;
     ASSERT_GE(run.dumps().size(), 5u);
@@ -65,8 +66,8 @@ TEST(BackKeyEndToEnd, TheMarketClosesItsPanelsAndGoesHome) {
     EXPECT_FALSE(shown(run.dump(1), "Settings Panel"));
     EXPECT_TRUE(shown(run.dump(2), "Vegetables Canvas/Hint Help"));
     EXPECT_FALSE(shown(run.dump(3), "Vegetables Canvas/Hint Help"));
-    EXPECT_EQ(run.dump(4)["scene"], "VizMarket");
-    EXPECT_TRUE(shown(run.dump(4), "Vegetables Canvas")) << "the key is still played";
+    EXPECT_TRUE(shown(run.dump(3), "Vegetables Canvas/Home"));
+    EXPECT_EQ(run.dump(4)["scene"], "HomeScreen");
 
     // On the first screen it goes home, as the Home button there does.
     ASSERT_EQ(run.Play("HomeScreen", "back_key_market_home.txt").code, 0) << run.outcome().err;

@@ -322,7 +322,10 @@ table = node('Weights Table', None, [{"type": "BoxCollider", "center": [0, 0.3, 
     part('Leg 3', 'cube', DARKWOOD, (-1.5, 0.27, 0.4), (0.08, 0.54, 0.08)),
     part('Leg 4', 'cube', DARKWOOD, (1.5, 0.27, 0.4), (0.08, 0.54, 0.08))], position=[0, 0, -3.4])
 
-def weight(name, id, value, clickable, pos):
+# The two levels share the scales: the first level's weights stand ready from the start,
+# the second's are hidden until its play shows them (the game shows only the level's
+# objects), or both would stand on the pans and the table together.
+def weight(name, id, value, clickable, pos, active=True):
     side = 0.26 + 0.035 * value
     return node(name, None, [
         {"type": "Weight", "weight": value, "clickable": clickable},
@@ -330,7 +333,7 @@ def weight(name, id, value, clickable, pos):
         [part('Block', 'cube', (0.55, 0.45, 0.35, 1), (0, side / 2, 0), (side, side, side)),
          part('Number', 'quad', (1, 1, 1, 1), (0, side / 2, -side / 2 - 0.003), (side * 0.8, side * 0.8, 1),
               texture='images/weight_%d.png' % value)],
-        id=id, position=list(pos))
+        id=id, position=list(pos), active=active)
 
 # Level 1: 2 and 3 stand on the full pan; 1, 2, 4 and 5 lie on the table (front row).
 # Level 2: 6 stands on the full pan; 1, 2, 3 and 4 lie on the table (back row).
@@ -338,8 +341,8 @@ present1 = [weight('Level 1 weight 2', 'w1p2', 2, False, (-1.4, 1.0, -1.2)),
             weight('Level 1 weight 3', 'w1p3', 3, False, (-1.4, 1.0, -1.2))]
 loose1 = [weight('Level 1 weight %d' % v, 'w1l%d' % v, v, True, (-1.2 + 0.8 * i, 0.6, -3.65))
           for i, v in enumerate((1, 2, 4, 5))]
-present2 = [weight('Level 2 weight 6', 'w2p6', 6, False, (-1.4, 1.0, -1.2))]
-loose2 = [weight('Level 2 weight %d' % v, 'w2l%d' % v, v, True, (-1.2 + 0.8 * i, 0.6, -3.2))
+present2 = [weight('Level 2 weight 6', 'w2p6', 6, False, (-1.4, 1.0, -1.2), active=False)]
+loose2 = [weight('Level 2 weight %d' % v, 'w2l%d' % v, v, True, (-1.2 + 0.8 * i, 0.6, -3.2), active=False)
           for i, v in enumerate((1, 2, 3, 4))]
 
 scales_game = node('Scales Game', None, [
@@ -347,13 +350,16 @@ scales_game = node('Scales Game', None, [
      "gameName": "Scales", "gameCanvas": {"ref": "scalesCanvas"}, "winCanvas": {"ref": "scalesWin"},
      "winText": {"ref": "scalesWinText", "component": "Text"}, "vizCanvas": {"ref": "vizCanvas"},
      "moveSpeed": 4, "rotateSpeed": 4, "balanceRotateAmount": 0.06},
-    {"type": "WeightLevel", "number": 1, "objective": "Balance the scales: put weights from the table on the empty pan",
-     "objects": [{"ref": o['id']} for o in present1 + loose1],
-     "presentWeights": [{"ref": o['id']} for o in present1], "balanceRotater": {"ref": "beam"},
-     "fullPan": {"ref": "fullPan"}, "emptyPan": {"ref": "emptyPan"}},
+    # Each level tilts the beam for its own pan when the scene starts, in the order listed
+    # (the game orders its levels by number): the shown first level comes last, so the
+    # beam starts at its tilt.
     {"type": "WeightLevel", "number": 2, "objective": "Balance the scales again: the pan holds 6 now",
      "objects": [{"ref": o['id']} for o in present2 + loose2],
      "presentWeights": [{"ref": o['id']} for o in present2], "balanceRotater": {"ref": "beam"},
+     "fullPan": {"ref": "fullPan"}, "emptyPan": {"ref": "emptyPan"}},
+    {"type": "WeightLevel", "number": 1, "objective": "Balance the scales: put weights from the table on the empty pan",
+     "objects": [{"ref": o['id']} for o in present1 + loose1],
+     "presentWeights": [{"ref": o['id']} for o in present1], "balanceRotater": {"ref": "beam"},
      "fullPan": {"ref": "fullPan"}, "emptyPan": {"ref": "emptyPan"}},
 ], present1 + loose1 + present2 + loose2, id='scalesGame')
 

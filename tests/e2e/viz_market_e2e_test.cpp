@@ -51,7 +51,23 @@ protected:
     static void ExpectClocks(const json& dump, const std::string& text) {
         for (const std::string& clock : kClocks) EXPECT_EQ(TextOf(dump, clock), text) << clock << " at frame " << dump["frame"];
     }
+    // The weights of one level are shown, wherever they stand, and the other level's are not.
+    static void ExpectWeightsOfLevel(const json& dump, int level) {
+        int shown = 0;
+        for (const auto& o : dump["objects"]) {
+            const std::string path = o["path"];
+            const std::size_t at = path.rfind("/Level ");
+            if (at == std::string::npos || path.find(" weight ", at) == std::string::npos) continue;
+            const bool ours = path.compare(at, 9, "/Level " + std::to_string(level) + " ") == 0;
+            EXPECT_EQ(o["activeInHierarchy"].get<bool>(), ours) << path << " at frame " << dump["frame"];
+            shown += ours;
+        }
+        EXPECT_GT(shown, 0);
+    }
 };
+
+// The beam's tilt for the first weight level's empty pan against its 5: atan(5 × 0.06).
+const double kFirstTilt = std::atan(5 * 0.06) * 180 / 3.14159265358979;
 
 const json kNormal = json::parse("[0.3, 0.3, 0.3, 0.7]");
 const json kCollected = json::parse("[1, 1, 1, 1]");
@@ -83,6 +99,9 @@ TEST_F(MarketRun, TheFourKeysFromStartToTheClosingPanel) {
         EXPECT_EQ(Tint(ready, k), kNormal) << k;
     }
     ExpectClocks(ready, "Time: 00s");
+    // The scales stand ready with the first weight level alone, the beam at its tilt.
+    ExpectWeightsOfLevel(ready, 1);
+    EXPECT_NEAR(Object(ready, "Market/Scales/Beam")["rotation"][2].get<double>(), kFirstTilt, 0.01);
 
     // Start: the first key's vegetables, with its objective; the clock starts.
     EXPECT_EQ(CurrentIndex(first), 0);
@@ -90,6 +109,7 @@ TEST_F(MarketRun, TheFourKeysFromStartToTheClosingPanel) {
     EXPECT_TRUE(Shown(first, kVegetables));
     EXPECT_EQ(TextOf(first, "Manager/Canvas/Objective"), "Key 1: find the vegetables in the row above");
     EXPECT_NEAR(Keys(first)["startTime"].get<double>(), first["time"].get<double>(), 0.1);
+    EXPECT_TRUE(Shown(first, std::string(kVegetables) + "/Home")) << "a way home from the hunt";
 
     // The clock runs: read at two moments of the first key.
     EXPECT_EQ(CurrentIndex(fourFound), 0);
@@ -103,6 +123,8 @@ TEST_F(MarketRun, TheFourKeysFromStartToTheClosingPanel) {
     EXPECT_FALSE(Shown(second, kVegetables));
     EXPECT_TRUE(Shown(second, kScales));
     EXPECT_EQ(TextOf(second, "Manager/Canvas/Objective"), "Key 2: balance the scales");
+    EXPECT_TRUE(Shown(second, std::string(kScales) + "/Home"));
+    ExpectWeightsOfLevel(second, 1);
 
     // 4 and 2 on the empty pan outweigh the 2 and 3 of the full pan: the beam turns the
     // other way and the key waits.
@@ -120,6 +142,7 @@ TEST_F(MarketRun, TheFourKeysFromStartToTheClosingPanel) {
     EXPECT_TRUE(Shown(third, kScales));
     EXPECT_FALSE(Shown(third, kScalesWin));
     EXPECT_EQ(TextOf(third, "Manager/Canvas/Objective"), "Key 3: balance the scales again");
+    ExpectWeightsOfLevel(third, 2);
 
     // The hidden key shows its win canvas over the game and waits for its button.
     EXPECT_TRUE(Shown(hiddenWon, kScalesWin));
@@ -137,6 +160,7 @@ TEST_F(MarketRun, TheFourKeysFromStartToTheClosingPanel) {
     EXPECT_FALSE(Shown(fourth, kScales));
     EXPECT_TRUE(Shown(fourth, kVegetables));
     EXPECT_EQ(TextOf(fourth, "Manager/Canvas/Objective"), "Key 4: find the vegetables in the row above");
+    EXPECT_TRUE(Shown(fourth, std::string(kVegetables) + "/Home"));
 
     // The last find ends the sequence: the last icon lit, the closing panel with the
     // time taken, and the clock stands still from then on.

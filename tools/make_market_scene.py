@@ -296,13 +296,21 @@ market_parts = [
 
 # The pair of scales in front of the viewer, and the table of loose weights.
 BRASS = (0.85, 0.68, 0.3, 1)
+# A weight lands within the pan's own scale of its middle (in pan units): at 0.68 the
+# weights spread over the dish up to its rim, so that several stand side by side. The
+# parts are drawn in units of a pan of scale 0.5 and shrunk to match.
+PAN_SCALE = 0.68
 def pan(name, id, x):
+    k = 0.5 / PAN_SCALE
+    def scaled(name, kind, color, pos, scale, rot=None):
+        return part(name, kind, color, [k * v for v in pos], [k * v for v in scale], rot)
     return node(name, None, None, [
-        part('Dish', 'cylinder', BRASS, (0, -0.04, 0), (2.2, 0.08, 2.2)),
-        # From the dish's rim up to the end of the beam, 1.4 above the dish (pan units).
-        part('String left', 'cylinder', (0.3, 0.25, 0.2, 1), (-0.5, 0.7, 0), (0.03, 0.86, 0.03), (0, 0, -35.5)),
-        part('String right', 'cylinder', (0.3, 0.25, 0.2, 1), (0.5, 0.7, 0), (0.03, 0.86, 0.03), (0, 0, 35.5))],
-        id=id, position=[x, -0.7, 0], scale=[0.5, 0.5, 0.5])
+        scaled('Dish', 'cylinder', BRASS, (0, -0.04, 0), (2.6, 0.08, 2.6)),
+        # From the dish's rim up to the end of the beam, 1.4 above the dish (in units of
+        # a pan of scale 0.5).
+        scaled('String left', 'cylinder', (0.3, 0.25, 0.2, 1), (-0.5, 0.7, 0), (0.03, 0.86, 0.03), (0, 0, -35.5)),
+        scaled('String right', 'cylinder', (0.3, 0.25, 0.2, 1), (0.5, 0.7, 0), (0.03, 0.86, 0.03), (0, 0, 35.5))],
+        id=id, position=[x, -0.7, 0], scale=[PAN_SCALE] * 3)
 
 scales = node('Scales', None, None, [
     part('Base', 'cube', DARKWOOD, (0, 0.05, 0), (1.0, 0.1, 0.6)),

@@ -1,10 +1,14 @@
 #include "minigames/weight_manager.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "minigames/weight.hpp"
 #include "minigames/weight_level.hpp"
+#include "platform/core/camera.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/scenefile/type_registration.hpp"
 
 namespace game {
@@ -28,6 +32,34 @@ namespace {
 constexpr float kMoveSnapSquared = 0.75f;
 // A turn of this many degrees or less is made at once.
 constexpr float kRotateSnapDegrees = 1.0f;
+// Random spots tried for a weight on a pan before the roomiest of them is taken.
+constexpr int kSpotTries = 64;
+
+// Half the size of the weight's collider along its own axes, in world units.
+engine::Vec3 HalfSize(const engine::Collider& c) {
+    const engine::ColliderShape s = engine::ScaleShape(c.shape(), c.transform().lossyScale());
+    switch (s.kind) {
+        case engine::ColliderShape::Kind::Box: return s.size * 0.5f;
+        case engine::ColliderShape::Kind::Sphere: return engine::Vec3(s.radius);
+        case engine::ColliderShape::Kind::Capsule: {
+            engine::Vec3 half(s.radius);
+            if (s.direction >= 0 && s.direction < 3) half[s.direction] = std::max(s.radius, s.height * 0.5f);
+            return half;
+        }
+        case engine::ColliderShape::Kind::Mesh: break;
+    }
+    return c.bounds().extents;
+}
+
+// Half the weight's footprint on the pan along the pan's x and z, in the pan's local
+// units (the weight stands upright on it, square to the pan); 0 without a collider.
+engine::Vec2 HalfFootprint(const Weight& weight, const engine::Transform& pan) {
+    const auto* collider = weight.GetComponent<engine::Collider>();
+    if (!collider) return engine::Vec2(0.0f);
+    const engine::Vec3 half = HalfSize(*collider);
+    const engine::Vec3 scale = glm::abs(pan.lossyScale());
+    return engine::Vec2(scale.x > 0 ? half.x / scale.x : 0, scale.z > 0 ? half.z / scale.z : 0);
+}
 
 }  // namespace
 
@@ -82,6 +114,7 @@ void WeightManager::RemoveWeight(Weight* weight) {
 
 void WeightManager::SendHome(Weight& weight) {
     weight.MarkPlaced(false);
+    spots_.erase(&weight.gameObject());
     engine::GameObject* home = weight.initParent.get();
     weight.transform().SetParent(home ? &home->transform() : nullptr, true);
     StartMove(weight.gameObject(), weight.initPos);
@@ -90,12 +123,91 @@ void WeightManager::SendHome(Weight& weight) {
 
 void WeightManager::Place(Weight* weight, engine::Transform* pan) {
     if (!weight || !pan) return;
-    const engine::Vec2 r = engine().random().InsideUnitCircle();
     const engine::Quat rotation = weight->transform().localRotation();
     weight->transform().SetParent(pan, true);
-    const engine::Vec3 scale = pan->localScale();
-    StartMove(weight->gameObject(), engine::Vec3(r.x * scale.x, 0, r.y * scale.z));
+    const engine::Vec3 spot = FreeSpot(*weight, *pan);
+    spots_[&weight->gameObject()] = spot;
+    StartMove(weight->gameObject(), spot);
     StartRotate(weight->gameObject(), rotation);
+}
+
+engine::Vec3 WeightManager::FreeSpot(const Weight& weight, const engine::Transform& pan) {
+    // The weights to keep clear of: those of the weight's level on this pan (the other
+    // levels' weights are hidden while it is played), or any on the pan for a weight of
+    // no level.
+    std::vector<const engine::GameObject*> near;
+    const engine::GameObject* self = &weight.gameObject();
+    auto listed = [self](const std::vector<engine::Ref<engine::GameObject>>& objects) {
+        return std::any_of(objects.begin(), objects.end(), [self](const auto& o) { return o.get() == self; });
+    };
+    const WeightLevel* own = nullptr;
+    for (const auto& l : wLevels)
+        if (const WeightLevel* level = l.get(); level && (listed(level->objects) || listed(level->presentWeights))) {
+            own = level;
+            break;
+        }
+    if (own) {
+        for (const auto* list : {&own->presentWeights, &own->objects})
+            for (const auto& o : *list)
+                if (const engine::GameObject* g = o.get(); g && std::find(near.begin(), near.end(), g) == near.end())
+                    near.push_back(g);
+    } else {
+        for (const engine::Transform* child : pan.children()) near.push_back(&child->gameObject());
+    }
+    struct Footprint {
+        engine::Vec2 centre;  // on the pan's x and z
+        engine::Vec2 half;
+    };
+    std::vector<Footprint> others;
+    for (const engine::GameObject* g : near) {
+        if (g == self || g->transform().parent() != &pan) continue;
+        const Weight* other = g->GetComponent<Weight>();
+        if (!other) continue;
+        const auto spot = spots_.find(g);
+        const engine::Vec3 at = spot != spots_.end() ? spot->second : g->transform().localPosition();
+        others.push_back({engine::Vec2(at.x, at.z), HalfFootprint(*other, pan)});
+    }
+    const engine::Vec2 half = HalfFootprint(weight, pan);
+
+    // As the player looks at the pan: none may hide the middle of another. Across the
+    // line of sight from the camera to the pan (the beam's own axis without a camera),
+    // the middle of the weight further back stands clear of the one in front, with a
+    // quarter of its own width to spare.
+    engine::Vec2 across(1, 0), away(0, 1);
+    if (const engine::Camera* cam = engine::Camera::main(engine())) {
+        const engine::Vec3 sight = pan.InverseTransformDirection(pan.position() - cam->transform().position());
+        if (const engine::Vec2 flat(sight.x, sight.z); glm::length(flat) > 1e-4f) {
+            away = glm::normalize(flat);
+            across = engine::Vec2(away.y, -away.x);
+        }
+    }
+    auto extent = [&across](engine::Vec2 h) { return std::abs(across.x) * h.x + std::abs(across.y) * h.y; };
+
+    const engine::Vec3 scale = pan.localScale();
+    engine::Vec3 best(0.0f);
+    bool bestApart = false;
+    float bestRoom = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < kSpotTries; ++i) {
+        const engine::Vec2 r = engine().random().InsideUnitCircle();
+        const engine::Vec3 spot(r.x * scale.x, 0, r.y * scale.z);
+        // Room: the least margin of a middle in view; apart: no footprints overlap.
+        float room = std::numeric_limits<float>::infinity();
+        bool apart = true;
+        for (const Footprint& f : others) {
+            const engine::Vec2 d = engine::Vec2(spot.x, spot.z) - f.centre;
+            const bool behind = glm::dot(d, away) > 0;
+            const float front = extent(behind ? f.half : half), back = extent(behind ? half : f.half);
+            room = std::min(room, std::abs(glm::dot(d, across)) - front - back / 2);
+            apart = apart && (std::abs(d.x) >= half.x + f.half.x || std::abs(d.y) >= half.y + f.half.y);
+        }
+        if (room >= 0 && apart) return spot;
+        if ((apart && !bestApart) || (apart == bestApart && room > bestRoom)) {
+            best = spot;
+            bestApart = apart;
+            bestRoom = room;
+        }
+    }
+    return best;
 }
 
 void WeightManager::StartMove(engine::GameObject& obj, engine::Vec3 position) {

@@ -33,7 +33,9 @@ public:
 
     void PlaceWeight(Weight* weight);
     void RemoveWeight(Weight* weight);
-    // Re-attaches the weight to the pan and glides it to a random spot on it.
+    // Re-attaches the weight to the pan and glides it to a random spot on it, beside the
+    // weights of its level already there (as the camera sees them) when a few tries find
+    // such a spot, else at the roomiest of them.
     void Place(Weight* weight, engine::Transform* pan);
 
     // The timed glide and turn; a new one on an object replaces the one still running.
@@ -49,10 +51,14 @@ private:
     engine::Routine Rotate(engine::Ref<engine::GameObject> obj, engine::Quat rotation);
     // Takes a weight back to its home place without changing the count.
     void SendHome(Weight& weight);
+    // A random spot on the pan (local units) for `weight`; see Place.
+    engine::Vec3 FreeSpot(const Weight& weight, const engine::Transform& pan);
 
     float currentWeight_ = 0;
     std::unordered_map<const engine::GameObject*, engine::RoutineHandle> moves_;
     std::unordered_map<const engine::GameObject*, engine::RoutineHandle> turns_;
+    // Where each weight on a pan lands (it may still be gliding there).
+    std::unordered_map<const engine::GameObject*, engine::Vec3> spots_;
 };
 
 }  // namespace game

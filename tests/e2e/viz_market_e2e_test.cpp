@@ -177,4 +177,37 @@ TEST_F(MarketRun, TheFourKeysFromStartToTheClosingPanel) {
     EXPECT_TRUE(Shown(later, kClosing));
 }
 
+// Weights on the empty pan stand side by side, so each can be tapped back off it while
+// the others stand there (the script's clicks fail on a tap that lands on another
+// weight first); the scales game's Home button leaves the hunt for the home screen.
+class MarketScalesRun : public MarketRun, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(MarketScalesRun, WeightsStandSideBySideAndTheGameGoesHome) {
+    Play("market_scales_apart.txt", GetParam());
+    ASSERT_EQ(run_.code, 0) << run_.err;
+    EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
+    ASSERT_EQ(dumps_.size(), 7u);  // and the run's last frame
+    const json &key1 = dumps_[0], &key2 = dumps_[1], &two = dumps_[2], &three = dumps_[3], &home = dumps_[5];
+    EXPECT_TRUE(Shown(key1, std::string(kVegetables) + "/Home"));
+    EXPECT_TRUE(Shown(key2, std::string(kScales) + "/Home"));
+    const std::string pan = "Market/Scales/Beam/Empty Pan/Level 1 weight ";
+    EXPECT_TRUE(Shown(two, pan + "4"));
+    EXPECT_TRUE(Shown(two, pan + "2"));
+    // The three blocks' footprints (0.26 + 0.035 × weight wide) do not overlap.
+    const std::vector<int> weights = {1, 2, 5};
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        for (std::size_t j = i + 1; j < weights.size(); ++j) {
+            const json& a = Object(three, pan + std::to_string(weights[i]))["position"];
+            const json& b = Object(three, pan + std::to_string(weights[j]))["position"];
+            const double apart = std::max(std::abs(a[0].get<double>() - b[0].get<double>()),
+                                          std::abs(a[2].get<double>() - b[2].get<double>()));
+            EXPECT_GE(apart, 0.26 + 0.035 * (weights[i] + weights[j]) / 2 - 0.02) << weights[i] << " and " << weights[j];
+        }
+    EXPECT_EQ(home["scene"], "HomeScreen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MarketScalesRun,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--seed", "7"}),
+                         [](const auto& info) { return info.param.empty() ? std::string("DefaultSeed") : "Seed" + info.param[1]; });
+
 }  // namespace

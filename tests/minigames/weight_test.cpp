@@ -275,6 +275,90 @@ TEST_F(WeightTest, PlayingALevelAgainSendsItsLooseWeightsHome) {
     EXPECT_FALSE(scales->isPlaying) << "won with the weight of this run only";
 }
 
+// Weights put on a pan, for a fixed seed: no two footprints overlap, and seen from the
+// camera the middle of each one further back stands clear of the one in front, so a tap
+// on any weight reaches that weight.
+struct Crowd {
+    std::string name;
+    std::uint32_t seed;
+    std::vector<float> loose;  // tapped onto the empty pan in turn; no sum on the way is 5
+};
+
+class WeightCrowdTest : public WeightTest, public ::testing::WithParamInterface<Crowd> {
+protected:
+    // Every pair of the pan's weights (half a block of 0.5 each, in the pan's units).
+    void ExpectApartAndInView(const GameObject& pan, const std::vector<Weight*>& weights) {
+        const Vec3 sight = pan.transform().InverseTransformDirection(pan.transform().position() -
+                                                                      Camera::main(engine)->transform().position());
+        const Vec2 away = glm::normalize(Vec2(sight.x, sight.z));
+        const Vec2 across(away.y, -away.x);
+        for (std::size_t i = 0; i < weights.size(); ++i)
+            for (std::size_t j = i + 1; j < weights.size(); ++j) {
+                ASSERT_EQ(weights[i]->transform().parent(), &pan.transform());
+                const Vec3 a = weights[i]->transform().localPosition(), b = weights[j]->transform().localPosition();
+                const Vec2 d(a.x - b.x, a.z - b.z);
+                const std::string pair = std::to_string(static_cast<int>(weights[i]->weight)) + " and " +
+                                         std::to_string(static_cast<int>(weights[j]->weight));
+                EXPECT_GE(std::max(std::abs(d.x), std::abs(d.y)), 0.5f - 1e-4f) << pair << " overlap";
+                EXPECT_GE(std::abs(glm::dot(d, across)), 0.25f + 0.125f - 1e-4f) << pair << " hide each other";
+                EXPECT_LE(a.x * a.x + a.z * a.z, 1.0f + 1e-4f) << "on the pan";
+            }
+    }
+};
+
+TEST_P(WeightCrowdTest, WeightsOnAPanStandApartAndInView) {
+    const Crowd& crowd = GetParam();
+    engine.random().Seed(crowd.seed);
+    StartBalance({kTwoAndThree});
+    scales->Play(1);
+    std::vector<Weight*> placed;
+    for (float value : crowd.loose) {
+        Tap(Loose(1, value));
+        placed.push_back(&Loose(1, value));
+        Settle();
+    }
+    ExpectApartAndInView(*full, presentWeights[0]);
+    ExpectApartAndInView(*empty, placed);
+    // Each one is tapped off the pan with the others still there, and put on again.
+    for (Weight* w : placed) {
+        Tap(*w);
+        EXPECT_FALSE(w->placed()) << "the tap on " << w->weight << " reached it";
+        for (Weight* other : placed) {
+            if (other != w) {
+                EXPECT_TRUE(other->placed()) << other->weight << " stays";
+            }
+        }
+        Settle();
+        Tap(*w);
+        EXPECT_TRUE(w->placed());
+        Settle();
+        ExpectApartAndInView(*empty, placed);
+    }
+    EXPECT_TRUE(scales->isPlaying);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WeightCrowdTest,
+                         ::testing::Values(Crowd{"TwoSeed7", 7, {4, 2}}, Crowd{"ThreeSeed1", 1, {1, 2, 5}},
+                                           Crowd{"ThreeSeed7", 7, {2, 5, 1}}, Crowd{"ThreeSeed42", 42, {4, 2, 5}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(WeightTest, AWeightWithNoRoomLeftStillLandsOnThePan) {
+    StartBalance({kTwoAndThree});
+    empty->transform().SetLocalScale(Vec3(0.1f));  // spots within 0.1 of the middle: no room beside
+    scales->Play(1);
+    for (float value : {1.0f, 2.0f, 5.0f}) {
+        Tap(Loose(1, value));
+        Frames(60 * 20);  // a long glide in the small pan's units
+    }
+    for (float value : {1.0f, 2.0f, 5.0f}) {
+        const Weight& w = Loose(1, value);
+        EXPECT_EQ(w.transform().parent(), &empty->transform());
+        const Vec3 p = w.transform().localPosition();
+        EXPECT_LE(p.x * p.x + p.z * p.z, 0.01f + 1e-5f) << value;
+    }
+    EXPECT_FLOAT_EQ(scales->currentWeight(), 8);
+}
+
 TEST_F(WeightTest, GlidesSnapWithinTheirDistance) {
     StartBalance({kTwoAndThree});
     GameObject& o = Loose(1, 1).gameObject();

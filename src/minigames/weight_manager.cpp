@@ -32,8 +32,8 @@ namespace {
 constexpr float kMoveSnapSquared = 0.75f;
 // A turn of this many degrees or less is made at once.
 constexpr float kRotateSnapDegrees = 1.0f;
-// Random spots tried for a weight on a pan before the roomiest of them is taken.
-constexpr int kSpotTries = 64;
+// Random spots weighed for a weight put beside others on a pan.
+constexpr int kSpotTries = 32;
 
 // Half the size of the weight's collider along its own axes, in world units.
 engine::Vec3 HalfSize(const engine::Collider& c) {
@@ -184,9 +184,16 @@ engine::Vec3 WeightManager::FreeSpot(const Weight& weight, const engine::Transfo
     auto extent = [&across](engine::Vec2 h) { return std::abs(across.x) * h.x + std::abs(across.y) * h.y; };
 
     const engine::Vec3 scale = pan.localScale();
+    if (others.empty()) {
+        const engine::Vec2 r = engine().random().InsideUnitCircle();
+        return engine::Vec3(r.x * scale.x, 0, r.y * scale.z);
+    }
     engine::Vec3 best(0.0f);
     bool bestApart = false;
     float bestRoom = -std::numeric_limits<float>::infinity();
+    bool tight = false;
+    engine::Vec3 tightSpot(0.0f);
+    float tightRoom = 0;
     for (int i = 0; i < kSpotTries; ++i) {
         const engine::Vec2 r = engine().random().InsideUnitCircle();
         const engine::Vec3 spot(r.x * scale.x, 0, r.y * scale.z);
@@ -200,14 +207,22 @@ engine::Vec3 WeightManager::FreeSpot(const Weight& weight, const engine::Transfo
             room = std::min(room, std::abs(glm::dot(d, across)) - front - back / 2);
             apart = apart && (std::abs(d.x) >= half.x + f.half.x || std::abs(d.y) >= half.y + f.half.y);
         }
-        if (room >= 0 && apart) return spot;
+        // A clear spot closest to the others keeps the most room for the next weight.
+        if (room >= 0 && apart) {
+            if (!tight || room < tightRoom) {
+                tight = true;
+                tightSpot = spot;
+                tightRoom = room;
+            }
+            continue;
+        }
         if ((apart && !bestApart) || (apart == bestApart && room > bestRoom)) {
             best = spot;
             bestApart = apart;
             bestRoom = room;
         }
     }
-    return best;
+    return tight ? tightSpot : best;
 }
 
 void WeightManager::StartMove(engine::GameObject& obj, engine::Vec3 position) {

@@ -33,9 +33,9 @@ public:
 
     void PlaceWeight(Weight* weight);
     void RemoveWeight(Weight* weight);
-    // Re-attaches the weight to the pan and glides it to a random spot on it, beside the
-    // weights of its level already there (as the camera sees them) when a few tries find
-    // such a spot, else at the roomiest of them.
+    // Re-attaches the weight to the pan and glides it to a random spot on it. With other
+    // weights of its level there, of a few random spots it takes the one closest to them
+    // that stands clear beside them as the camera sees them (or else the roomiest).
     void Place(Weight* weight, engine::Transform* pan);
 
     // The timed glide and turn; a new one on an object replaces the one still running.

@@ -136,7 +136,7 @@ viz_canvas = node('Viz Canvas', stretch(), None, [
     node('Start Panel', rect(pos=(0, -40), size=(1000, 420)), [image(DARK)], [
         node('Title', rect(pos=(0, 120), size=(900, 120)), [text('The Market', 88, GOLD)]),
         node('Text', rect(pos=(0, 20), size=(900, 90)),
-             [text('Collect four keys as fast as you can. The clock starts with the first key.', 36, CREAM)]),
+             [text('Collect three keys and a hidden fourth as fast as you can. The clock starts with the first key.', 36, CREAM)]),
         label_button('Start', rect(pos=(0, -120), size=(560, 120)), 'Start the key hunt', GOLD,
                      [call('manager', 'ScreenManager', 'ButtonSound'), call('vizCanvas', None, 'SetActive', False),
                       call('manager', 'KeyManager', 'StartKey', 1)], 44, id='startButton'),

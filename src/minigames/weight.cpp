@@ -3,6 +3,7 @@
 #include "minigames/weight_manager.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/scenefile/type_registration.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace game {
 
@@ -30,7 +31,8 @@ void Weight::OnStart() {
 
 void Weight::OnTap() {
     const WeightManager* m = manager.get();
-    if (clickable && m && m->isPlaying) SetPlaced(!placed_);
+    // A tap on a panel or button over the weight is theirs.
+    if (clickable && m && m->isPlaying && !engine::IsPointerOverUI(engine())) SetPlaced(!placed_);
 }
 
 void Weight::SetPlaced(bool value) {

@@ -3,6 +3,9 @@
 
 #include "viz/viz_fixture.hpp"
 
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/image.hpp"
+
 #include <cmath>
 
 #include "minigames/weight.hpp"
@@ -259,6 +262,27 @@ TEST_F(WeightTest, TapsCountOnlyForLooseWeightsDuringPlay) {
     EXPECT_FALSE(scales->isPlaying);
     Tap(Loose(1, 1));  // won: taps are ignored
     EXPECT_FALSE(Loose(1, 1).placed());
+}
+
+// A panel over the scales takes the tap; once it is put away the weight takes it.
+TEST_F(WeightTest, ATapOnAPanelOverAWeightIsThePanels) {
+    StartBalance({kTwoAndThree});
+    GameObject& ui = engine.scene().CreateObject("UI");
+    ui.rect = RectLayout{};
+    ui.AddComponent<Canvas>();
+    GameObject& veil = Child(engine.scene(), ui, "Veil");
+    RectLayout whole;
+    whole.anchorMin = Vec2(0, 0);
+    whole.anchorMax = Vec2(1, 1);
+    whole.sizeDelta = Vec2(0, 0);
+    veil.rect = whole;
+    veil.AddComponent<Image>();
+    scales->Play(1);
+    Tap(Loose(1, 4));
+    EXPECT_FALSE(Loose(1, 4).placed());
+    veil.SetActive(false);
+    Tap(Loose(1, 4));
+    EXPECT_TRUE(Loose(1, 4).placed());
 }
 
 TEST_F(WeightTest, PlayingALevelAgainSendsItsLooseWeightsHome) {

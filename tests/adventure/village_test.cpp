@@ -23,45 +23,19 @@
 #include "platform/stack/module_stack.hpp"
 #include "platform/ui/joystick.hpp"
 #include "platform/ui/text.hpp"
+#include "support/shipped_scene_test.hpp"
 
 namespace game {
 namespace {
 
 using namespace engine;
 
-class VillageTest : public ::testing::Test {
+class VillageTest : public sprout_test::ShippedSceneTest {
 protected:
     static constexpr float kFrame = 1.0f / 60;
     static constexpr float kWallInside = 48;  // the edge walls' inner faces, on x and z
 
-    VillageTest() {
-        RegisterQueuedTypes();
-        engine.log().Capture();
-        ModuleStackOptions stack;
-        stack.content = SPROUT_CONTENT_DIR;
-        stack.screenWidth = 1920;
-        stack.screenHeight = 1080;
-        AddStandardModules(engine, stack);
-        engine.SetSceneSource(std::make_unique<SceneFileSource>(SPROUT_CONTENT_DIR, engine.log()));
-    }
-    ~VillageTest() override { engine.Shutdown(); }
-
-    void SetUp() override {
-        std::string all;
-        ASSERT_TRUE(engine.LoadNow("Adventure")) << [&] {
-            for (const auto& l : engine.log().Lines()) all += l + "\n";
-            return all;
-        }();
-        Frames(2);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-    }
-    GameObject& Object(const std::string& path) {
-        GameObject* o = engine.scene().FindByPath(path);
-        if (!o) ADD_FAILURE() << "no object " << path;
-        return *o;
-    }
+    VillageTest() : ShippedSceneTest({"Adventure", kFrame, 7, 1920, 1080}) {}
     template <class T>
     T& Part(const std::string& path) {
         T* c = Object(path).GetComponent<T>();
@@ -76,7 +50,6 @@ protected:
         return std::nullopt;
     }
 
-    Engine engine{7};
 };
 
 struct EdgeRun {

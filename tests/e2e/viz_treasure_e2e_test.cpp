@@ -36,6 +36,19 @@ protected:
             if (o["path"] == "Manager/Canvas/Treasure Canvas/Flying Picture") ++n;
         return n;
     }
+    // The hunt left with nothing flying, then level 1 again: the flower stands, its slot
+    // counts three, nothing is counted.
+    static void ExpectLeftThenAFreshStart(const json& left, const json& again) {
+        constexpr const char* kHunt = "Manager/Canvas/Treasure Canvas";
+        EXPECT_FALSE(Shown(left, kHunt));
+        EXPECT_TRUE(Shown(left, "Manager/Canvas/Viz Canvas/Show"));
+        EXPECT_EQ(Component(Object(left, "Treasure"), "TreasureManager")["isPlaying"], false);
+        EXPECT_EQ(Flying(left), 0);
+        EXPECT_TRUE(Shown(again, kHunt));
+        EXPECT_TRUE(Shown(again, "Treasure/Level 1 white flower 1"));
+        EXPECT_EQ(Count(again, "Whiteflower"), "\nx3");
+        EXPECT_EQ(Component(Object(again, "Treasure"), "TreasureManager")["_collected"], 0);
+    }
 };
 
 // The flights and the hint clock run on game time: at a lower frame rate the same
@@ -109,22 +122,12 @@ TEST_F(TreasureRun, APictureStillFlyingWhenTheHuntIsLeftCountsForNothing) {
     EXPECT_FALSE(Contains(run_.err, "error:")) << run_.err;
     ASSERT_EQ(dumps_.size(), 4u);
     const json &found = dumps_[0], &left = dumps_[1], &again = dumps_[2];
-    constexpr const char* kHunt = "Manager/Canvas/Treasure Canvas";
 
     EXPECT_EQ(Flying(found), 1) << "the flower's picture is on its way";
     EXPECT_FALSE(Shown(found, "Treasure/Level 1 white flower 1"));
 
     // Leaving ends the flight: the picture goes with the hunt.
-    EXPECT_FALSE(Shown(left, kHunt));
-    EXPECT_TRUE(Shown(left, "Manager/Canvas/Viz Canvas/Show"));
-    EXPECT_EQ(Component(Object(left, "Treasure"), "TreasureManager")["isPlaying"], false);
-    EXPECT_EQ(Flying(left), 0);
-
-    // Level 1 again: the flower stands, its slot counts three, nothing is counted.
-    EXPECT_TRUE(Shown(again, kHunt));
-    EXPECT_TRUE(Shown(again, "Treasure/Level 1 white flower 1"));
-    EXPECT_EQ(Count(again, "Whiteflower"), "\nx3");
-    EXPECT_EQ(Component(Object(again, "Treasure"), "TreasureManager")["_collected"], 0);
+    ExpectLeftThenAFreshStart(left, again);
 }
 
 TEST_F(TreasureRun, TheBackKeyClosesTheHelpThenLeavesAndAFlightUnderWayCountsForNothing) {
@@ -142,16 +145,7 @@ TEST_F(TreasureRun, TheBackKeyClosesTheHelpThenLeavesAndAFlightUnderWayCountsFor
     EXPECT_EQ(Component(Object(helpClosed, "Treasure"), "TreasureManager")["isPlaying"], true);
 
     // Then the hunt: back on the main canvas, the flying picture gone with it.
-    EXPECT_FALSE(Shown(left, kHunt));
-    EXPECT_TRUE(Shown(left, "Manager/Canvas/Viz Canvas/Show"));
-    EXPECT_EQ(Component(Object(left, "Treasure"), "TreasureManager")["isPlaying"], false);
-    EXPECT_EQ(Flying(left), 0);
-
-    // Level 1 again: the flower stands, its slot counts three, nothing is counted.
-    EXPECT_TRUE(Shown(again, kHunt));
-    EXPECT_TRUE(Shown(again, "Treasure/Level 1 white flower 1"));
-    EXPECT_EQ(Count(again, "Whiteflower"), "\nx3");
-    EXPECT_EQ(Component(Object(again, "Treasure"), "TreasureManager")["_collected"], 0);
+    ExpectLeftThenAFreshStart(left, again);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dt, TreasureAtFrameRate, ::testing::Values("0.0166667", "0.0333333"),

@@ -31,6 +31,7 @@
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "services/connectivity_monitor.hpp"
+#include "support/shipped_scene_test.hpp"
 #include "viz/canvas_manager.hpp"
 #include "viz/viz_manager.hpp"
 
@@ -45,25 +46,13 @@ InputEvent MakeEvent(InputEvent::Kind kind) {
     return e;
 }
 
-class VizGardenTest : public ::testing::Test {
+class VizGardenTest : public sprout_test::ShippedSceneTest {
 protected:
     static constexpr float kFrame = 0.02f;
 
-    VizGardenTest() {
-        engine::RegisterQueuedTypes();
-        engine.log().Capture();
-        ModuleStackOptions stack;
-        stack.content = SPROUT_CONTENT_DIR;
-        AddStandardModules(engine, stack);
+    VizGardenTest() : ShippedSceneTest({"VizGarden", kFrame}) {
         input = Input::Of(engine);
         analytics = Analytics::Of(engine);
-        engine.SetSceneSource(std::make_unique<SceneFileSource>(SPROUT_CONTENT_DIR, engine.log()));
-    }
-    ~VizGardenTest() override { engine.Shutdown(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(engine.LoadNow("VizGarden")) << Joined(engine.log().Lines());
-        Frames(2);
     }
 
     static std::string Joined(const std::vector<std::string>& lines) {
@@ -75,14 +64,6 @@ protected:
         for (const auto& l : engine.log().Lines())
             if (l == line) return true;
         return false;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-    }
-    GameObject& Object(const std::string& path) {
-        GameObject* o = engine.scene().FindByPath(path);
-        if (!o) ADD_FAILURE() << "no object " << path;
-        return *o;
     }
     bool Shown(const std::string& path) { return Object(path).activeInHierarchy(); }
     void Press(const std::string& path) {
@@ -122,7 +103,6 @@ protected:
 
     const std::string kCanvas = "Manager/Canvas";
     const std::string kViz = "Manager/Canvas/Viz Canvas";
-    Engine engine;
     Input* input = nullptr;
     Analytics* analytics = nullptr;
 };

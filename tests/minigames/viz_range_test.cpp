@@ -33,6 +33,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "support/shipped_scene_test.hpp"
 #include "viz/viz_manager.hpp"
 
 namespace game {
@@ -40,36 +41,11 @@ namespace {
 
 using namespace engine;
 
-class VizRangeTest : public ::testing::Test {
+class VizRangeTest : public sprout_test::ShippedSceneTest {
 protected:
     static constexpr float kFrame = 0.02f;
 
-    VizRangeTest() {
-        engine::RegisterQueuedTypes();
-        engine.log().Capture();
-        ModuleStackOptions stack;
-        stack.content = SPROUT_CONTENT_DIR;
-        AddStandardModules(engine, stack);
-        engine.SetSceneSource(std::make_unique<SceneFileSource>(SPROUT_CONTENT_DIR, engine.log()));
-    }
-    ~VizRangeTest() override { engine.Shutdown(); }
-
-    void SetUp() override {
-        std::string all;
-        ASSERT_TRUE(engine.LoadNow("VizRange")) << [&] {
-            for (const auto& l : engine.log().Lines()) all += l + "\n";
-            return all;
-        }();
-        Frames(2);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-    }
-    GameObject& Object(const std::string& path) {
-        GameObject* o = engine.scene().FindByPath(path);
-        if (!o) ADD_FAILURE() << "no object " << path;
-        return *o;
-    }
+    VizRangeTest() : ShippedSceneTest({"VizRange", kFrame}) {}
     void Press(const std::string& path) {
         auto* b = Object(path).GetComponent<Button>();
         ASSERT_NE(b, nullptr) << path;
@@ -77,8 +53,6 @@ protected:
         b->Press();
         Frames(1);
     }
-
-    Engine engine;
 };
 
 TEST_F(VizRangeTest, ThreeShootingGamesInOrderWithThreeLevelsEach) {

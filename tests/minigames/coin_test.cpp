@@ -64,16 +64,6 @@ protected:
         }
     }
 
-    void Tap(const GameObject& coin) {
-        Camera* cam = Camera::main(engine);
-        ASSERT_NE(cam, nullptr);
-        InputEvent down = MakeEvent(InputEvent::Kind::MouseDown);
-        down.position = Vec2(cam->WorldToScreenPoint(coin.transform().position()));
-        input->Queue(down);
-        Frames(1);
-        input->Queue(MakeEvent(InputEvent::Kind::MouseUp));
-        Frames(1);
-    }
 
     // Walks the player's body along +z at 5 units a second for `seconds`.
     void Walk(float seconds, GameObject* walker = nullptr) {

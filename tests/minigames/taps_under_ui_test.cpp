@@ -18,7 +18,6 @@ namespace {
 
 using namespace engine;
 using testing::GameParts;
-using testing::MakeEvent;
 using testing::VizParts;
 using testing::VizTest;
 
@@ -98,15 +97,6 @@ protected:
         p.type = AnimatorParameterType::Bool;
         a.parameters.push_back(p);
         return a;
-    }
-
-    void Tap(const GameObject& o) {
-        InputEvent down = MakeEvent(InputEvent::Kind::MouseDown);
-        down.position = Vec2(Camera::main(engine)->WorldToScreenPoint(o.transform().position()));
-        input->Queue(down);
-        Frames(1);
-        input->Queue(MakeEvent(InputEvent::Kind::MouseUp));
-        Frames(1);
     }
 
     VizParts v;

@@ -132,15 +132,6 @@ protected:
     }
     Vec2 ScreenOf(const GameObject& o) const { return Vec2(camera->WorldToScreenPoint(o.transform().position())); }
 
-    void TapAt(Vec2 at) {
-        InputEvent down = MakeEvent(InputEvent::Kind::MouseDown);
-        down.position = at;
-        input->Queue(down);
-        Frames(1);
-        input->Queue(MakeEvent(InputEvent::Kind::MouseUp));
-        Frames(1);
-    }
-    void Tap(const GameObject& o) { TapAt(ScreenOf(o)); }
     // Presses slot i through the pointer, as a player does.
     void PressSlot(int i) {
         auto centre = UiScreenCentre(engine, slots[static_cast<std::size_t>(i)]->gameObject());

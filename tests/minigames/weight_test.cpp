@@ -104,15 +104,7 @@ protected:
         return *looseWeights[0][0];
     }
 
-    void Tap(const Weight& w) {
-        Camera* cam = Camera::main(engine);
-        InputEvent down = MakeEvent(InputEvent::Kind::MouseDown);
-        down.position = Vec2(cam->WorldToScreenPoint(w.transform().position()));
-        input->Queue(down);
-        Frames(1);
-        input->Queue(MakeEvent(InputEvent::Kind::MouseUp));
-        Frames(1);
-    }
+    void Tap(const Weight& w) { VizTest::Tap(w.gameObject()); }
     void Settle() { Frames(150); }
     float BeamTilt() const { return TiltOf(beam->transform().localRotation()); }
 

@@ -106,17 +106,6 @@ protected:
         for (RigidBody* b : walkers) b->velocity = Vec3(0.0f);
     }
 
-    // Down over the object's position in one frame, up in the next.
-    void Tap(const GameObject& o) { TapAt(Vec2(Camera::main(engine)->WorldToScreenPoint(o.transform().position()))); }
-    void TapAt(Vec2 at) {
-        InputEvent down = MakeEvent(InputEvent::Kind::MouseDown);
-        down.position = at;
-        input->Queue(down);
-        Frames(1);
-        input->Queue(MakeEvent(InputEvent::Kind::MouseUp));
-        Frames(1);
-    }
-
     Probe* probe = nullptr;
     std::vector<RigidBody*> walkers;
 };

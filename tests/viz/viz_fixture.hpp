@@ -368,6 +368,21 @@ protected:
     }
 
     // Input helpers.
+    // A press at a screen point, released the frame after.
+    void TapAt(Vec2 at) {
+        engine::InputEvent down = MakeEvent(engine::InputEvent::Kind::MouseDown);
+        down.position = at;
+        input->Queue(down);
+        Frames(1);
+        input->Queue(MakeEvent(engine::InputEvent::Kind::MouseUp));
+        Frames(1);
+    }
+    // A tap where the main camera sees the object.
+    void Tap(const engine::GameObject& o) {
+        const engine::Camera* cam = engine::Camera::main(engine);
+        ASSERT_NE(cam, nullptr);
+        TapAt(Vec2(cam->WorldToScreenPoint(o.transform().position())));
+    }
     void Touch(engine::InputEvent::Kind kind, int id, Vec2 at) {
         engine::InputEvent e = MakeEvent(kind);
         e.id = id;
